@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+
+namespace nox {
+
+class Collider;
+struct Collision;
+struct PointerEventData;
+
+// Base of the game's components. The engine calls, on the main thread:
+//   Awake, OnEnable           when it comes alive on an active object
+//   Start                     once, before its first FixedUpdate or Update
+//   FixedUpdate               every physics step, before the step
+//   Update                    every frame
+//   LateUpdate                every frame, after animation
+//   OnDisable, OnDestroy      when switched off / removed
+// Frame calls reach enabled behaviours on active objects only. Trigger and
+// collision reports reach every behaviour of the collider's object, enabled
+// or not. A behaviour that does not override Update, LateUpdate or
+// FixedUpdate costs nothing in that phase (override them as public members).
+class Behaviour : public Component {
+ public:
+  enum Callbacks : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAll = 7 };
+
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnAnimatorIK(int /*layer*/) {}
+  virtual void OnPointerDown(const PointerEventData&) {}
+  virtual void OnPointerUp(const PointerEventData&) {}
+  virtual void OnBeginDrag(const PointerEventData&) {}
+  virtual void OnDrag(const PointerEventData&) {}
+  virtual void OnEndDrag(const PointerEventData&) {}
+
+  // Starts a routine on this behaviour; its first step runs before this returns.
+  RoutineHandle StartRoutine(Routine routine);
+  void StopRoutine(RoutineHandle handle);
+  void StopAllRoutines();
+
+  bool started() const { return started_; }
+  unsigned callbackMask() const { return callbackMask_; }
+
+ private:
+  friend class Engine;
+  friend class RoutineScheduler;
+  friend void PrepareBehaviour(Component&, unsigned);
+  unsigned callbackMask_ = kAll;
+  int listSlot_[3] = {-1, -1, -1};
+  bool started_ = false;
+  bool inStartQueue_ = false;
+  uint32_t routineCount_ = 0;
+};
+
+// Which frame callbacks T overrides, found at compile time so that
+// behaviours without per-frame work are never called per frame.
+template <class T>
+unsigned CallbackMaskOf() {
+  if constexpr (!std::is_base_of_v<Behaviour, T>) {
+    return 0;
+  } else {
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= Behaviour::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= Behaviour::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= Behaviour::kLateUpdate;
+    return m;
+  }
+}
+
+}  // namespace nox

@@ -1,0 +1,64 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/CallArg.h"
+#include "engine/core/Object.h"
+
+namespace nox {
+
+class Engine;
+class FieldVisitor;
+class SceneObject;
+class Transform;
+
+// Anything attached to a scene object. Components are owned by their scene
+// object and destroyed with it; hold them through Ref<T>, never by raw
+// pointer across frames.
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  SceneObject& sceneObject() const { return *object_; }
+  Transform& transform() const;
+  Engine& engine() const;
+
+  // Engine-internal lifecycle, called for every component (behaviours
+  // forward them to the game's virtual callbacks). Awake runs once, when the
+  // component first lives on an object that is active in the hierarchy.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Only behaviours and a few engine components can be switched off; for the
+  // rest `enabled` stays true.
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  // True when enabled and its object is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // The component's design values, visited for loading, validation and dumps.
+  virtual void VisitFields(FieldVisitor&) {}
+  // Calls the operation `method` by name; false when the component has none of that name.
+  virtual bool Call(std::string_view method, const CallArg& arg);
+  // Class name used in asset files and error messages.
+  virtual std::string TypeName() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+};
+
+}  // namespace nox

@@ -1,0 +1,210 @@
+#pragma once
+#include <exception>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+
+namespace nox {
+
+struct Screen {
+  int width = 1080;
+  int height = 1920;
+  float dpi = 320.0f;
+};
+
+struct Application {
+  int targetFrameRate = -1;  // -1: as fast as the platform allows
+  bool headless = true;
+};
+
+// The engine context: scenes and their objects, time, input, the shared
+// random generator, the log, the screen, the systems, and the frame loop.
+// Everything the game reads as an engine global lives here; each test makes
+// a fresh one. Single-threaded.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- the frame ----
+  // Runs one frame of `frameSeconds` (capped at time().maximumDeltaTime).
+  void RunFrame(float frameSeconds);
+  void RunFrames(int count, float frameSeconds);
+  // Runs whole frames of `frameSeconds` until at least `seconds` have passed.
+  void RunSeconds(float seconds, float frameSeconds);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  Random& random() { return random_; }
+  Log& log() { return log_; }
+  Screen& screen() { return screen_; }
+  Application& application() { return application_; }
+  RoutineScheduler& routines() { return routines_; }
+
+  // ---- scenes and objects ----
+  Scene& activeScene() { return *active_; }
+  Scene& CreateScene(std::string name, int buildIndex = -1);
+  void SetActiveScene(Scene& scene) { active_ = &scene; }
+  // Removes a scene and everything in it at once, with OnDisable and
+  // OnDestroy calls. Not to be called from inside a component callback.
+  void UnloadScene(Scene& scene);
+  // Scenes in load order, the keep-alive scene excluded.
+  std::vector<Scene*> scenes() const;
+  // Holds the objects kept across scene loads.
+  Scene& keepAliveScene() { return *keepAlive_; }
+  // Moves the object's root (with its subtree) into the keep-alive scene.
+  void DontDestroyOnLoad(SceneObject& object);
+
+  SceneObject& CreateObject(std::string name = "Object");
+  SceneObject& CreateObject(std::string name, Transform* parent);
+  // Removal at the end of this frame (or `delaySeconds` later); the code
+  // after the request still runs and the target still exists until then.
+  void Destroy(SceneObject& object, float delaySeconds = 0.0f);
+  void Destroy(Component& component, float delaySeconds = 0.0f);
+  // Removal right now. For tools and scene unloading, never from callbacks.
+  void DestroyImmediate(SceneObject& object);
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+  SceneObject* FindObject(std::string_view name) const;  // active objects only
+
+  // Objects and components created while a batch is open get their Awake
+  // and OnEnable when the outermost batch closes, after their fields and
+  // references are set (asset loading and template copies).
+  void BeginBatch() { ++batchDepth_; }
+  void EndBatch();
+
+  // ---- systems ----
+  template <class S>
+  S& AddSystem(std::unique_ptr<S> system);
+  template <class S>
+  S* GetSystem() const;
+
+  // ---- guarded calls ----
+  // Runs one callback of a component; an exception (a missing reference
+  // above all) ends only this callback and is logged as one error.
+  template <class F>
+  void Guard(const Component& c, const char* callback, F&& f) noexcept;
+  void ReportError(const Component* c, const char* callback, std::exception_ptr error) noexcept;
+
+  // ---- used by scene objects and components ----
+  void OnComponentAdded(Component& c);
+  void OnActiveChanged(SceneObject& object);
+  void OnEnabledChanged(Component& c);
+  void OnParentChanged(SceneObject& object);
+
+ private:
+  enum List { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
+
+  void RunStarts();
+  void CallList(List list);
+  void FlushRemovals();
+  void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out);
+  void Activate(Component& c);
+  void Deactivate(Component& c);
+  void AddToLists(Behaviour& b);
+  void RemoveFromLists(Behaviour& b);
+  void CompactLists();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& c);
+  void Unlink(SceneObject& object);
+  void MoveToScene(SceneObject& object, Scene& scene);
+
+  Time time_;
+  Input input_;
+  Random random_;
+  Log log_;
+  Screen screen_;
+  Application application_;
+  RoutineScheduler routines_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;
+  std::unique_ptr<Scene> keepAlive_;
+  Scene* active_ = nullptr;
+
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+
+  std::vector<Behaviour*> startQueue_;
+  std::vector<Behaviour*> lists_[3];
+  bool listsDirty_ = false;
+
+  struct PendingRemoval {
+    RefBase target;
+    double at;
+    bool isObject;
+  };
+  std::vector<PendingRemoval> delayed_;
+  std::vector<RefBase> removeObjects_;
+  std::vector<RefBase> removeComponents_;
+
+  int batchDepth_ = 0;
+  std::vector<RefBase> batchObjects_;
+  std::vector<SceneObject*> scratch_;
+};
+
+template <class T>
+T* Engine::FindObjectOfType(bool includeInactive) const {
+  auto search = [&](const Scene& s) -> T* {
+    for (const auto& o : s.objects()) {
+      if (!includeInactive && !o->activeInHierarchy()) continue;
+      if (T* t = o->GetComponent<T>()) return t;
+    }
+    return nullptr;
+  };
+  for (const auto& s : scenes_)
+    if (T* t = search(*s)) return t;
+  return search(*keepAlive_);
+}
+
+template <class T>
+std::vector<T*> Engine::FindObjectsOfType(bool includeInactive) const {
+  std::vector<T*> out;
+  auto search = [&](const Scene& s) {
+    for (const auto& o : s.objects())
+      if (includeInactive || o->activeInHierarchy()) o->GetComponents<T>(out);
+  };
+  for (const auto& s : scenes_) search(*s);
+  search(*keepAlive_);
+  return out;
+}
+
+template <class S>
+S& Engine::AddSystem(std::unique_ptr<S> system) {
+  S& ref = *system;
+  systems_.push_back(std::move(system));
+  return ref;
+}
+
+template <class S>
+S* Engine::GetSystem() const {
+  for (const auto& s : systems_)
+    if (auto* t = dynamic_cast<S*>(s.get())) return t;
+  return nullptr;
+}
+
+template <class F>
+void Engine::Guard(const Component& c, const char* callback, F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+    ReportError(&c, callback, std::current_exception());
+  }
+}
+
+}  // namespace nox

@@ -1,0 +1,54 @@
+#pragma once
+#include <ostream>
+
+#include "engine/core/Vector3.h"
+
+namespace nox {
+
+// Unit quaternion rotation. A positive turn about +y takes +z toward +x
+// (clockwise seen from above). Euler angles are degrees applied z, then x,
+// then y.
+struct Quaternion {
+  float x = 0.0f;
+  float y = 0.0f;
+  float z = 0.0f;
+  float w = 1.0f;
+
+  constexpr Quaternion() = default;
+  constexpr Quaternion(float x_, float y_, float z_, float w_) : x(x_), y(y_), z(z_), w(w_) {}
+
+  static constexpr Quaternion identity() { return {0, 0, 0, 1}; }
+  static Quaternion Euler(float x, float y, float z);
+  static Quaternion Euler(Vector3 e) { return Euler(e.x, e.y, e.z); }
+  static Quaternion AngleAxis(float degrees, Vector3 axis);
+  // Rotation whose forward is `forward` and whose up lies in the plane of
+  // `forward` and `up`. A zero forward gives identity.
+  static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+  static Quaternion FromToRotation(Vector3 from, Vector3 to);
+  static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
+  static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  // Angle in degrees between two rotations.
+  static float Angle(Quaternion a, Quaternion b);
+  // Normalised linear interpolation along the shorter arc; t is clamped.
+  static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+  static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
+  static Quaternion Normalize(Quaternion q);
+
+  // Euler angles in degrees, each in [0, 360).
+  Vector3 eulerAngles() const;
+  Quaternion normalized() const { return Normalize(*this); }
+  // Angle in degrees and unit axis of this rotation.
+  void ToAngleAxis(float& degrees, Vector3& axis) const;
+
+  Quaternion operator*(Quaternion o) const;
+  Vector3 operator*(Vector3 v) const;
+  // Same rotation (q and -q included) within single-precision noise.
+  bool operator==(Quaternion o) const { return Dot(*this, o) > 0.999999f; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, Quaternion q) {
+  return os << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';
+}
+
+}  // namespace nox

@@ -1,0 +1,36 @@
+#include "engine/core/SceneObject.h"
+
+#include "engine/core/Engine.h"
+
+namespace nox {
+
+SceneObject::SceneObject(Engine& engine, Scene& scene, std::string objectName)
+    : name(std::move(objectName)), engine_(&engine), scene_(&scene) {
+  transform_.object_ = this;
+  transform_.awoken_ = true;
+}
+
+SceneObject::~SceneObject() {
+  // Components go before the transform they may still look at.
+  while (!components_.empty()) components_.pop_back();
+}
+
+void SceneObject::SetActive(bool value) {
+  if (activeSelf_ == value) return;
+  activeSelf_ = value;
+  engine_->OnActiveChanged(*this);
+}
+
+Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  engine_->OnComponentAdded(c);
+  return c;
+}
+
+void PrepareBehaviour(Component& c, unsigned callbackMask) {
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) b->callbackMask_ = callbackMask;
+}
+
+}  // namespace nox

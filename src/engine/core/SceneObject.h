@@ -1,0 +1,140 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace nox {
+
+class Engine;
+class Scene;
+
+// An entity of the scene graph: a name, a layer, an active flag, a transform
+// and components. Created and owned by the engine's scenes
+// (Engine::CreateObject); removal is deferred to the end of the frame.
+class SceneObject final : public Object {
+ public:
+  ~SceneObject() override;
+
+  std::string name;
+  int layer = 0;            // physics layer index, 0 is "Default"
+  bool isStatic = false;    // level geometry that never moves
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Engine& engine() const { return *engine_; }
+  Scene& scene() const { return *scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  // Activating or deactivating cascades to the subtree: components get
+  // Awake/OnEnable or OnDisable, and routines of deactivated behaviours end.
+  void SetActive(bool value);
+
+  // Adds a component. On an object active in the hierarchy the component's
+  // Awake and OnEnable run before this returns (unless a load batch is open).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  // Untyped form used by asset loading.
+  Component& AddComponent(std::unique_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
+  // This object first, then descendants depth first in sibling order,
+  // skipping inactive objects unless asked to include them.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  friend class Scene;
+  SceneObject(Engine& engine, Scene& scene, std::string objectName);
+  void AttachComponent(Component& c);
+
+  Engine* engine_;
+  Scene* scene_;
+  size_t sceneIndex_ = 0;  // slot in the owning scene's object list
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool batchRecorded_ = false;  // listed in the open load batch
+  bool freeing_ = false;        // being removed this frame
+};
+
+void PrepareBehaviour(Component& c, unsigned callbackMask);
+template <class T>
+unsigned CallbackMaskOf();
+
+template <class T, class... Args>
+T& SceneObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
+  static_assert(!std::is_same_v<T, Transform>, "every scene object has exactly one Transform");
+  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *owned;
+  PrepareBehaviour(ref, CallbackMaskOf<T>());
+  AddComponent(std::unique_ptr<Component>(std::move(owned)));
+  return ref;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  if constexpr (std::is_same_v<T, Transform>) {
+    return const_cast<Transform*>(&transform_);
+  } else {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+}
+
+template <class T>
+void SceneObject::GetComponents(std::vector<T*>& out) const {
+  if constexpr (std::is_base_of_v<T, Transform>) out.push_back(const_cast<Transform*>(&transform_));
+  for (const auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (Transform* child : transform_.children())
+    if (T* t = child->sceneObject().GetComponentInChildren<T>(includeInactive)) return t;
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy_) return;
+  GetComponents<T>(out);
+  for (Transform* child : transform_.children()) child->sceneObject().GetComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (T* c = t->sceneObject().GetComponent<T>()) return c;
+  return nullptr;
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return sceneObject().GetComponent<T>();
+}
+
+}  // namespace nox
+
+#include "engine/core/Behaviour.h"
