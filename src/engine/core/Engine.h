@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -54,6 +55,8 @@ class Engine {
   Screen& screen() { return screen_; }
   Application& application() { return application_; }
   RoutineScheduler& routines() { return routines_; }
+  // Component classes by asset name.
+  ComponentRegistry& components() { return components_; }
 
   // ---- scenes and objects ----
   Scene& activeScene() { return *active_; }
@@ -133,6 +136,7 @@ class Engine {
   Screen screen_;
   Application application_;
   RoutineScheduler routines_;
+  ComponentRegistry components_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;
   std::unique_ptr<Scene> keepAlive_;
