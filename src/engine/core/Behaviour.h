@@ -25,6 +25,16 @@ struct PointerEventData;
 class Behaviour : public Component {
  public:
   enum Callbacks : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAll = 7 };
+  // Which event callbacks a class overrides, so the animation and UI systems
+  // call only behaviours that listen (kept apart from the frame-list bits).
+  enum EventCallbacks : unsigned {
+    kPointerDown = 1u << 8,
+    kPointerUp = 1u << 9,
+    kBeginDrag = 1u << 10,
+    kDrag = 1u << 11,
+    kEndDrag = 1u << 12,
+    kAnimatorIK = 1u << 13,
+  };
 
   virtual void Start() {}
   virtual void FixedUpdate() {}
@@ -49,6 +59,7 @@ class Behaviour : public Component {
 
   bool started() const { return started_; }
   unsigned callbackMask() const { return callbackMask_; }
+  bool Handles(unsigned eventCallback) const { return (callbackMask_ & eventCallback) != 0; }
 
  private:
   friend class Engine;
@@ -72,6 +83,13 @@ unsigned CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>) m |= Behaviour::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) m |= Behaviour::kUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= Behaviour::kLateUpdate;
+    using PointerFn = void (Behaviour::*)(const PointerEventData&);
+    if constexpr (!std::is_same_v<decltype(&T::OnPointerDown), PointerFn>) m |= Behaviour::kPointerDown;
+    if constexpr (!std::is_same_v<decltype(&T::OnPointerUp), PointerFn>) m |= Behaviour::kPointerUp;
+    if constexpr (!std::is_same_v<decltype(&T::OnBeginDrag), PointerFn>) m |= Behaviour::kBeginDrag;
+    if constexpr (!std::is_same_v<decltype(&T::OnDrag), PointerFn>) m |= Behaviour::kDrag;
+    if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), PointerFn>) m |= Behaviour::kEndDrag;
+    if constexpr (!std::is_same_v<decltype(&T::OnAnimatorIK), void (Behaviour::*)(int)>) m |= Behaviour::kAnimatorIK;
     return m;
   }
 }
