@@ -39,8 +39,9 @@ function(nox_library name)
   nox_sanitize(${name})
 endfunction()
 
-# nox_tests(NAME DEPS a b c): one GoogleTest executable of every .cpp below the
-# calling folder, registered with CTest.
+# nox_tests(NAME DEPS a b c [PROPERTIES name value ...]): one GoogleTest
+# executable of every .cpp below the calling folder, registered with CTest;
+# PROPERTIES are set on each of its tests (for example ENVIRONMENT).
 function(nox_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -49,7 +50,11 @@ function(nox_tests name)
   target_include_directories(${name} PRIVATE ${NOX_ROOT}/tests)
   nox_warnings(${name})
   nox_sanitize(${name})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${NOX_ROOT} DISCOVERY_TIMEOUT 60 ${ARG_PROPERTIES})
+  set(properties)
+  if(ARG_PROPERTIES)
+    set(properties PROPERTIES ${ARG_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${NOX_ROOT} DISCOVERY_TIMEOUT 60 ${properties})
 endfunction()
 
 # nox_benchmark(NAME DEPS a b c): one Google Benchmark executable of every .cpp
