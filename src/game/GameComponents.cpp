@@ -1,0 +1,16 @@
+#include "game/GameComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "game/combat/HealthController.h"
+#include "game/flow/LevelManager.h"
+#include "game/hud/TransformStateTracker.h"
+#include "game/player/AnimatorListener.h"
+#include "game/player/MotionCapturer.h"
+
+void RegisterGameComponents(nox::ComponentRegistry& registry) {
+  registry.Register<HealthController>("HealthController");
+  registry.Register<MotionCapturer>("MotionCapturer");
+  registry.Register<AnimatorListener>("AnimatorListener");
+  registry.Register<LevelManager>("LevelManager");
+  registry.Register<TransformStateTracker>("TransformStateTracker");
+}
