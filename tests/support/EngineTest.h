@@ -30,6 +30,7 @@ class EngineTest : public ::testing::Test {
   void Frame(float dt = kFrame) { engine.RunFrame(dt); }
   size_t Errors() const { return const_cast<Engine&>(engine).log().Count(LogLevel::Error); }
 
+  Recorder rec;  // declared before the engine so it outlives the engine's last callbacks
   Engine engine;
 };
 

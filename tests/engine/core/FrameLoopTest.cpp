@@ -1,0 +1,133 @@
+#include "support/EngineTest.h"
+
+namespace nox::test {
+namespace {
+
+// A system that notes where in the frame it is called.
+struct PhaseSystem : EngineSystem {
+  Recorder* rec;
+  explicit PhaseSystem(Recorder* r) : rec(r) {}
+  void BeginFrame() override { (*rec)("begin"); }
+  void PhysicsStep(float) override { (*rec)("physics"); }
+  void Animate(float) override { (*rec)("animate"); }
+  void Draw() override { (*rec)("draw"); }
+  void EndFrame() override { (*rec)("end"); }
+};
+
+struct PhaseProbe : Behaviour {
+  Recorder* rec = nullptr;
+  void FixedUpdate() override { (*rec)("fixed"); }
+  void Update() override { (*rec)("update"); }
+  void LateUpdate() override { (*rec)("late"); }
+  void OnDestroy() override { (*rec)("destroy"); }
+  Routine Waits() {
+    for (;;) {
+      co_await NextFrame{};
+      (*rec)("routine");
+      co_await WaitForEndOfFrame{};
+      (*rec)("eof");
+    }
+  }
+};
+
+class FrameLoopTest : public EngineTest {
+ protected:
+  FrameLoopTest() {
+    engine.AddSystem(std::make_unique<PhaseSystem>(&rec));
+    probe.rec = &rec;
+  }
+  PhaseProbe& probe = Make().AddComponent<PhaseProbe>();
+};
+
+TEST_F(FrameLoopTest, PhasesRunInOrder) {
+  probe.StartRoutine(probe.Waits());
+  Frame(0.02f);
+  engine.Destroy(probe.sceneObject());
+  rec.Clear();
+  Frame(0.02f);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"begin", "fixed", "physics", "update", "routine", "animate", "late",
+                                                  "draw", "eof", "destroy", "end"}));
+}
+
+TEST_F(FrameLoopTest, PhysicsStepsFollowUnevenFrameTimes) {
+  // Frame times and the fixed steps each must run: steps happen whenever the
+  // physics clock can advance by 0.02 s without passing the frame clock.
+  struct Case {
+    float dt;
+    int steps;
+  };
+  const Case cases[] = {{0.05f, 2}, {0.01f, 1}, {0.001f, 0}, {0.019f, 1}, {0.1f, 5}, {1.0f, 16}};
+  for (const Case& c : cases) {
+    rec.Clear();
+    Frame(c.dt);
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "physics"), c.steps) << "dt " << c.dt;
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "fixed"), c.steps) << "dt " << c.dt;
+  }
+  // The long frame was capped at a third of a second.
+  EXPECT_NEAR(engine.time().deltaTime, 0.3333333f, 1e-6f);
+}
+
+struct TimeProbe : Behaviour {
+  float fixedDelta = 0, frameDelta = 0;
+  void FixedUpdate() override { fixedDelta = engine().time().deltaTime; }
+  void Update() override { frameDelta = engine().time().deltaTime; }
+};
+
+TEST_F(EngineTest, DeltaTimeIsTheStepInsidePhysicsAndTheFrameOtherwise) {
+  auto& t = Make().AddComponent<TimeProbe>();
+  Frame(0.05f);
+  EXPECT_FLOAT_EQ(t.fixedDelta, 0.02f);
+  EXPECT_FLOAT_EQ(t.frameDelta, 0.05f);
+  EXPECT_EQ(engine.time().frameCount, 1u);
+  EXPECT_FLOAT_EQ(engine.time().time, 0.05f);
+}
+
+// One behaviour dereferences an empty reference; the behaviours after it
+// still run in the same frame and in later frames.
+struct Broken : Behaviour {
+  Ref<SceneObject> target;
+  void Update() override { target->SetActive(false); }
+};
+struct Counter : Behaviour {
+  int n = 0;
+  void Update() override { ++n; }
+};
+
+TEST_F(EngineTest, MissingReferenceEndsOnlyItsCallback) {
+  Make("broken").AddComponent<Broken>();
+  auto& after = Make("after").AddComponent<Counter>();
+  Frames(3);
+  EXPECT_EQ(after.n, 3);
+  EXPECT_EQ(Errors(), 3u);
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "MissingReferenceError in Broken.Update on 'broken'"));
+}
+
+TEST_F(EngineTest, BehavioursEnabledDuringAWalkJoinNextFrame) {
+  struct Enabler : Behaviour {
+    Counter* other = nullptr;
+    void Update() override { other->SetEnabled(true); }
+  };
+  auto& en = Make().AddComponent<Enabler>();
+  auto& c = Make().AddComponent<Counter>();
+  c.SetEnabled(false);
+  en.other = &c;
+  Frame();
+  EXPECT_EQ(c.n, 0);
+  Frame();
+  EXPECT_EQ(c.n, 1);
+}
+
+TEST_F(EngineTest, DisablingLaterBehaviourDuringWalkSkipsIt) {
+  struct Disabler : Behaviour {
+    Counter* other = nullptr;
+    void Update() override { other->SetEnabled(false); }
+  };
+  auto& d = Make().AddComponent<Disabler>();
+  auto& c = Make().AddComponent<Counter>();
+  d.other = &c;
+  Frames(2);
+  EXPECT_EQ(c.n, 0);
+}
+
+}  // namespace
+}  // namespace nox::test

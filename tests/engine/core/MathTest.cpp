@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Mathf.h"
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Quaternion.h"
+
+namespace nox {
+namespace {
+
+void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-5f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Rotation, PositiveTurnAboutUpTakesForwardTowardRight) {
+  ExpectNear(Quaternion::AngleAxis(90, Vector3::up()) * Vector3::forward(), Vector3::right());
+  ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+  // Positive x tilts forward down; positive z rolls right toward up.
+  ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
+  ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
+}
+
+TEST(Rotation, EulerAppliesZThenXThenY) {
+  Quaternion composed = Quaternion::Euler(0, 30, 0) * Quaternion::Euler(20, 0, 0) * Quaternion::Euler(0, 0, 10);
+  EXPECT_TRUE(Quaternion::Euler(20, 30, 10) == composed);
+}
+
+TEST(Rotation, EulerRoundTrip) {
+  const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {45, 270, 0}, {350, 5, 180}, {89, 45, 10}, {0, 359.5f, 0}};
+  for (Vector3 e : cases) {
+    Vector3 back = Quaternion::Euler(e).eulerAngles();
+    EXPECT_TRUE(Quaternion::Euler(back) == Quaternion::Euler(e)) << e << " -> " << back;
+    for (float c : {back.x, back.y, back.z}) {
+      EXPECT_GE(c, 0.0f);
+      EXPECT_LT(c, 360.0f);
+    }
+  }
+  ExpectNear(Quaternion::Euler(10, 20, 30).eulerAngles(), {10, 20, 30}, 1e-3f);
+  ExpectNear(Quaternion::Euler(0, -90, 0).eulerAngles(), {0, 270, 0}, 1e-3f);
+}
+
+TEST(Rotation, LookRotation) {
+  ExpectNear(Quaternion::LookRotation(Vector3::right()) * Vector3::forward(), Vector3::right());
+  Quaternion q = Quaternion::LookRotation({0, 0, -1});
+  ExpectNear(q.eulerAngles(), {0, 180, 0}, 1e-3f);
+  ExpectNear(q * Vector3::up(), Vector3::up());
+  // Up stays in the plane of forward and the given up.
+  Quaternion tilted = Quaternion::LookRotation({1, 1, 0});
+  ExpectNear(tilted * Vector3::forward(), Vector3{1, 1, 0}.normalized());
+  EXPECT_NEAR(Vector3::Dot(tilted * Vector3::right(), Vector3::up()), 0.0f, 1e-6f);
+  // Degenerate inputs give a usable rotation, never NaN.
+  EXPECT_TRUE(Quaternion::LookRotation(Vector3::zero()) == Quaternion::identity());
+  ExpectNear(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(), Vector3::up());
+}
+
+TEST(Rotation, LerpAngleAxisAndInverse) {
+  Quaternion a = Quaternion::identity(), b = Quaternion::Euler(0, 90, 0);
+  ExpectNear(Quaternion::Lerp(a, b, 0.5f) * Vector3::forward(), Vector3{1, 0, 1}.normalized());
+  float deg;
+  Vector3 axis;
+  b.ToAngleAxis(deg, axis);
+  EXPECT_NEAR(deg, 90.0f, 1e-3f);
+  ExpectNear(axis, Vector3::up());
+  EXPECT_NEAR(Quaternion::Angle(a, b), 90.0f, 1e-3f);
+  ExpectNear(Quaternion::Inverse(b) * (b * Vector3{1, 2, 3}), {1, 2, 3});
+}
+
+TEST(Vectors, NormaliseAndAngleThresholds) {
+  EXPECT_EQ(Vector3(0.00001f, 0, 0).normalized(), Vector3::zero());
+  ExpectNear(Vector3(0.00002f, 0, 0).normalized(), Vector3::right());
+  EXPECT_EQ(Vector2(0, 0.00001f).normalized(), Vector2::zero());
+  EXPECT_FLOAT_EQ(Vector3::Angle(Vector3::zero(), Vector3::right()), 0.0f);
+  EXPECT_FLOAT_EQ(Vector3::Angle({1e-8f, 0, 0}, {0, 1e-8f, 0}), 0.0f);  // product of lengths below 1e-15
+  EXPECT_NEAR(Vector3::Angle(Vector3::forward(), Vector3::right()), 90.0f, 1e-4f);
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f, 1e-4f);
+  EXPECT_NEAR(Vector2::SignedAngle(Vector2::right(), Vector2::up()), 90.0f, 1e-4f);
+  ExpectNear(Vector3::Cross(Vector3::up(), Vector3::forward()), Vector3::right());
+}
+
+TEST(Scalars, Helpers) {
+  EXPECT_FLOAT_EQ(Mathf::Deg2Rad, 0.017453292f);
+  EXPECT_FLOAT_EQ(Mathf::Rad2Deg, 57.29578f);
+  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
+  EXPECT_FLOAT_EQ(Mathf::DeltaAngle(10, 350), -20);
+  EXPECT_FLOAT_EQ(Mathf::Repeat(-30, 360), 330);
+  EXPECT_FLOAT_EQ(Mathf::MoveTowards(0, 10, 3), 3);
+  EXPECT_FLOAT_EQ(Mathf::Sign(0), 1);
+  EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);
+  EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
+  EXPECT_FLOAT_EQ(Mathf::InverseLerp(2, 2, 5), 0);
+}
+
+TEST(Matrices, TransformsAndInverse) {
+  Matrix4x4 m = Matrix4x4::TRS({1, 2, 3}, Quaternion::Euler(0, 90, 0), {2, 2, 2});
+  ExpectNear(m.MultiplyPoint3x4({0, 0, 1}), {3, 2, 3});
+  ExpectNear(m.inverse().MultiplyPoint3x4({3, 2, 3}), {0, 0, 1});
+  ExpectNear(m.MultiplyVector({0, 0, 1}), {2, 0, 0});
+  Matrix4x4 p = Matrix4x4::Perspective(60, 1, 0.1f, 100);
+  EXPECT_NEAR(p.MultiplyPoint({0, 0, -0.1f}).z, -1.0f, 1e-4f);
+  EXPECT_NEAR(p.MultiplyPoint({0, 0, -100}).z, 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace nox

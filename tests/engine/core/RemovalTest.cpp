@@ -1,0 +1,132 @@
+#include "support/EngineTest.h"
+
+namespace nox::test {
+namespace {
+
+struct Tag : Behaviour {};
+
+// Asks for its object's removal and keeps going, as game code does.
+struct SelfRemover : Behaviour {
+  bool ranAfterRequest = false;
+  void Update() override {
+    engine().Destroy(sceneObject());
+    ranAfterRequest = sceneObject().name == "victim";
+  }
+};
+
+TEST_F(EngineTest, RemovalWaitsForEndOfFrameThenReferencesReadEmpty) {
+  SceneObject& o = Make("victim");
+  auto& r = o.AddComponent<SelfRemover>();
+  Ref<SceneObject> objRef(o);
+  Ref<SelfRemover> compRef(r);
+  Frame();
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(compRef);
+  EXPECT_EQ(objRef.get(), nullptr);
+  EXPECT_EQ(engine.activeScene().objectCount(), 0u);
+}
+
+TEST_F(EngineTest, TargetExistsUntilTheFrameEnds) {
+  SceneObject& o = Make("victim");
+  Ref<SceneObject> ref(o);
+  engine.Destroy(o);
+  EXPECT_TRUE(ref);  // the code after the request still sees it
+  Frame();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, EmptyReferencesCompareEqual) {
+  SceneObject& a = Make("a");
+  SceneObject& b = Make("b");
+  Ref<SceneObject> ra(a), rb(b), never;
+  EXPECT_NE(ra, rb);
+  engine.Destroy(a);
+  engine.Destroy(b);
+  Frame();
+  EXPECT_EQ(ra, rb);
+  EXPECT_EQ(ra, never);
+  EXPECT_TRUE(ra == nullptr);
+}
+
+TEST_F(EngineTest, ListsMayKeepDeadEntries) {
+  std::vector<Ref<Tag>> list;
+  for (int i = 0; i < 3; ++i) list.emplace_back(Make().AddComponent<Tag>());
+  engine.Destroy(list[1]->sceneObject());
+  Frame();
+  EXPECT_TRUE(list[0]);
+  EXPECT_FALSE(list[1]);
+  EXPECT_TRUE(list[2]);
+}
+
+TEST_F(EngineTest, RemovingAnObjectRemovesItsSubtree) {
+  SceneObject& root = Make("root");
+  SceneObject& child = Make("child", &root.transform());
+  SceneObject& grandchild = Make("grandchild", &child.transform());
+  SceneObject& other = Make("other");
+  Ref<SceneObject> c(child), g(grandchild), keep(other);
+  engine.Destroy(root);
+  Frame();
+  EXPECT_FALSE(c);
+  EXPECT_FALSE(g);
+  EXPECT_TRUE(keep);
+}
+
+TEST_F(EngineTest, RemovingAChildDetachesItFromItsParent) {
+  SceneObject& root = Make("root");
+  SceneObject& child = Make("child", &root.transform());
+  engine.Destroy(child);
+  Frame();
+  EXPECT_EQ(root.transform().childCount(), 0);
+}
+
+TEST_F(EngineTest, DelayedRemovalHappensAtTheFirstFrameEndPastTheDelay) {
+  SceneObject& fx = Make("effect");
+  Ref<SceneObject> ref(fx);
+  engine.Destroy(fx, 5.0f);
+  Frames(49, 0.1f);
+  EXPECT_TRUE(ref);
+  Frame(0.1f);  // t = 5.0
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, RemovingOneComponentKeepsTheObject) {
+  SceneObject& o = Make();
+  Tag& t = o.AddComponent<Tag>();
+  Ref<Tag> ref(t);
+  engine.Destroy(t);
+  EXPECT_EQ(o.GetComponent<Tag>(), &t);
+  Frame();
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(o.GetComponent<Tag>(), nullptr);
+  engine.Destroy(o.transform());  // refused and logged, never crashes
+  Frame();
+  EXPECT_EQ(Errors(), 1u);
+}
+
+TEST_F(EngineTest, ReferenceOutlivingItsEngineStaysSafe) {
+  Ref<SceneObject> survivor;
+  {
+    Engine e;
+    survivor = Ref<SceneObject>(e.CreateObject("x"));
+    EXPECT_TRUE(survivor);
+  }
+  EXPECT_FALSE(survivor);
+}
+
+TEST_F(EngineTest, KeepAliveObjectsSurviveSceneUnload) {
+  Scene& first = engine.activeScene();
+  SceneObject& manager = Make("manager");
+  SceneObject& child = Make("child", &manager.transform());
+  SceneObject& level = Make("level");
+  engine.DontDestroyOnLoad(child);  // moves the whole root
+  Ref<SceneObject> m(manager), l(level);
+  Scene& next = engine.CreateScene("next");
+  engine.SetActiveScene(next);
+  engine.UnloadScene(first);
+  EXPECT_TRUE(m);
+  EXPECT_FALSE(l);
+  EXPECT_EQ(&manager.scene(), &engine.keepAliveScene());
+}
+
+}  // namespace
+}  // namespace nox::test
