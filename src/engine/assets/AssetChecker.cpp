@@ -1,0 +1,64 @@
+#include "engine/assets/AssetChecker.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/BuildList.h"
+
+namespace nox {
+namespace {
+
+std::vector<std::string> FilesUnder(const std::filesystem::path& root, AssetErrors& errors, const std::string& shown) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  std::filesystem::recursive_directory_iterator it(root, ec), end;
+  if (ec) {
+    errors.push_back({shown, "", "", "", "the asset folder cannot be read: " + ec.message()});
+    return files;
+  }
+  for (; it != end; it.increment(ec)) {
+    if (ec) {
+      errors.push_back({shown, "", "", "", "the asset folder cannot be walked: " + ec.message()});
+      break;
+    }
+    if (it->is_regular_file()) files.push_back(std::filesystem::relative(it->path(), root).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
+
+int CheckAssets(Engine& engine, std::ostream& out) {
+  AssetDatabase& db = AssetDatabase::Of(engine);
+  AssetErrors errors;
+  std::vector<std::string> files = FilesUnder(db.root(), errors, db.root().generic_string());
+  std::set<std::string> scenes;
+  if (std::find(files.begin(), files.end(), BuildList::kDefaultPath) != files.end()) {
+    if (std::optional<BuildList> build = BuildList::Read(db, BuildList::kDefaultPath, errors))
+      for (const std::string& name : build->scenes()) {
+        scenes.insert(BuildList::ScenePath(name));
+        db.ParseTree(BuildList::ScenePath(name), false, errors);
+      }
+  }
+  for (const std::string& file : files) {
+    if (file == BuildList::kDefaultPath || scenes.count(file) || db.KindOf(file).empty()) continue;
+    db.Load(file, errors);
+  }
+  // A broken template is reported again by every file that uses it; print it once.
+  std::set<std::string> printed;
+  int count = 0;
+  for (const AssetError& e : errors) {
+    std::string line = e.ToString();
+    if (!printed.insert(line).second) continue;
+    out << line << '\n';
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace nox

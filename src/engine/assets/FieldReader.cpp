@@ -1,0 +1,140 @@
+#include "engine/assets/FieldReader.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace nox {
+
+FieldReader::FieldReader(FieldReaderHost& host, const Json* fields, FieldTape& tape) : host_(host), tape_(tape) {
+  frames_.push_back({fields, nullptr, "", {}});
+}
+
+const Json* FieldReader::Lookup(std::string_view name) {
+  Frame& f = frames_.back();
+  if (f.element) return std::exchange(f.element, nullptr);
+  if (!f.object) return nullptr;
+  auto it = f.object->find(name);
+  if (it == f.object->end()) return nullptr;
+  f.seen.emplace_back(name);
+  return &*it;
+}
+
+std::string FieldReader::Path(std::string_view name) const { return frames_.back().prefix + std::string(name); }
+
+void FieldReader::Error(std::string_view name, std::string message) { host_.FieldError(Path(name), std::move(message)); }
+
+void FieldReader::Reference(std::string_view name, RefBase&, const RefType& type, unsigned flags) {
+  int slot = -1;
+  const Json* j = Lookup(name);
+  if (j && !j->is_null()) {
+    if (!j->is_number_integer()) {
+      Error(name, "expected a local id (an integer) or null, got " + JsonKind(*j));
+    } else if (std::string err = host_.ResolveRef(j->get<int64_t>(), type, slot); !err.empty()) {
+      Error(name, std::move(err));
+      slot = -1;
+    }
+  } else if (flags & kFieldRequired) {
+    Error(name, "required reference is missing");
+  }
+  tape_.push_back(LocalRef{slot});
+}
+
+void FieldReader::AssetField(std::string_view name, AssetRefBase& ref, const AssetType& type, unsigned flags) {
+  const Json* j = Lookup(name);
+  if (j && !j->is_null()) {
+    std::shared_ptr<Asset> asset;
+    if (!j->is_string()) Error(name, "expected an asset path (a string) or null, got " + JsonKind(*j));
+    else if (std::string err = host_.LoadAsset(j->get<std::string>(), type, asset); !err.empty()) Error(name, err);
+    else ref.Reset(std::move(asset));
+  } else if (j) {
+    ref.Reset();
+  }
+  if ((flags & kFieldRequired) && !ref.isSet() && !(j && j->is_string())) Error(name, "required asset is missing");
+  tape_.push_back(ref.shared());
+}
+
+EventCall FieldReader::ReadCall(const Json& j, std::string_view name) {
+  EventCall call;
+  if (!j.is_object()) {
+    Error(name, "expected an event call {\"target\", \"method\", \"arg\"}, got " + JsonKind(j));
+    return call;
+  }
+  for (const auto& [key, value] : j.items())
+    if (key != "target" && key != "method" && key != "arg") Error(name, "unknown key '" + key + "' in an event call");
+  auto target = j.find("target");
+  if (target == j.end() || !target->is_number_integer()) Error(name, "an event call needs a target local id (an integer)");
+  else if (std::string err = host_.ResolveTarget(target->get<int64_t>(), call.targetSlot); !err.empty()) Error(name, err);
+  auto method = j.find("method");
+  if (method == j.end() || !method->is_string() || method->get<std::string>().empty())
+    Error(name, "an event call needs a method name (a string)");
+  else call.method = method->get<std::string>();
+  auto arg = j.find("arg");
+  if (arg == j.end() || arg->is_null()) return call;
+  if (arg->is_string()) call.arg = arg->get<std::string>();
+  else if (arg->is_boolean()) call.arg = arg->get<bool>() ? 1 : 0;
+  else if (arg->is_number_integer()) call.arg = arg->get<int>();
+  else if (arg->is_number()) call.arg = arg->get<float>();
+  else if (arg->is_object() && arg->size() == 1 && arg->contains("ref") && (*arg)["ref"].is_number_integer()) {
+    LocalRef r;
+    if (std::string err = host_.ResolveTarget((*arg)["ref"].get<int64_t>(), r.slot); !err.empty()) Error(name, err);
+    call.arg = r;
+  } else {
+    Error(name, "expected an event argument (a string, a number, a boolean or {\"ref\": id}), got " + JsonKind(*arg));
+  }
+  return call;
+}
+
+void FieldReader::Event(std::string_view name, EventList&) {
+  EventValue value;
+  if (const Json* j = Lookup(name); j && !j->is_null()) {
+    if (!j->is_array()) {
+      Error(name, "expected an array of event calls, got " + JsonKind(*j));
+    } else {
+      value.written = true;
+      for (const Json& e : *j) value.calls.push_back(ReadCall(e, name));
+    }
+  }
+  tape_.push_back(std::move(value));
+}
+
+void FieldReader::List(std::string_view name, ListAccess& list) {
+  const Json* j = Lookup(name);
+  if (j && !j->is_array()) {
+    Error(name, "expected an array, got " + JsonKind(*j));
+    j = nullptr;
+  }
+  if (j) list.resize(j->size());
+  const size_t n = list.size();
+  tape_.push_back(ListSize{n});
+  std::string element;
+  for (size_t i = 0; i < n; ++i) {
+    element.assign(name).append("[").append(std::to_string(i)).append("]");
+    Frame& top = frames_.back();
+    frames_.push_back({nullptr, j ? &(*j)[i] : nullptr, top.prefix, {}});
+    list.VisitElement(*this, i, element);
+    frames_.pop_back();
+  }
+}
+
+void FieldReader::Struct(std::string_view name, StructAccess& s) {
+  const Json* j = Lookup(name);
+  if (j && !j->is_object()) {
+    Error(name, "expected an object, got " + JsonKind(*j));
+    j = nullptr;
+  }
+  frames_.push_back({j, nullptr, Path(name) + ".", {}});
+  s.VisitFields(*this);
+  ReportUnknown(frames_.back());
+  frames_.pop_back();
+}
+
+void FieldReader::ReportUnknown(const Frame& f) {
+  if (!f.object) return;
+  for (const auto& [key, value] : f.object->items())
+    if (std::find(f.seen.begin(), f.seen.end(), key) == f.seen.end())
+      host_.FieldError(f.prefix + key, "unknown field");
+}
+
+void FieldReader::Finish() { ReportUnknown(frames_.front()); }
+
+}  // namespace nox

@@ -1,0 +1,277 @@
+#include "engine/assets/TreeReader.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/AssetDatabase.h"
+#include "engine/core/Engine.h"
+
+namespace nox {
+namespace {
+
+// Readable class name from a typeid name, namespaces dropped.
+std::string ClassName(const char* mangled) {
+  int status = 0;
+  char* raw = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string name = status == 0 && raw ? raw : mangled;
+  std::free(raw);
+  for (size_t p; (p = name.find("::")) != std::string::npos;) name.erase(0, p + 2);
+  return name;
+}
+
+bool WantsObject(const RefType& type) {
+  return std::strcmp(type.name, typeid(SceneObject).name()) == 0 || std::strcmp(type.name, typeid(Object).name()) == 0;
+}
+
+}  // namespace
+
+TreeReader::TreeReader(AssetDatabase& db, std::string file, AssetErrors& errors)
+    : db_(db), file_(std::move(file)), errors_(errors) {}
+
+TreeReader::~TreeReader() = default;
+
+std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoot) {
+  const size_t before = errors_.size();
+  Json doc;
+  try {
+    doc = Json::parse(text.begin(), text.end());
+  } catch (const Json::exception& e) {
+    std::string what = e.what();
+    if (size_t p = what.find("] "); p != std::string::npos) what.erase(0, p + 2);
+    Error("", "not valid JSON: " + what);
+    return std::nullopt;
+  }
+  if (!ReadRoot(doc)) return std::nullopt;
+  ScanIds();
+  OrderObjects();
+  MakePrototypes();
+  ObjectTree tree;
+  tree.objects.resize(order_.size());
+  for (size_t n = 0; n < order_.size(); ++n) {
+    const size_t i = order_[n];
+    ReadObject(i, tree.objects[n]);
+    for (size_t k = 0; k < protos_[i].size(); ++k) {
+      if (!protos_[i][k].made) continue;
+      tree.objects[n].components.emplace_back();
+      ReadComponent(i, k, tree.objects[n].components.back());
+      ++tree.componentCount;
+    }
+  }
+  if (singleRoot && tree.rootCount() != 1)
+    Error("/objects", "a template holds exactly one root object, found " + std::to_string(tree.rootCount()));
+  if (errors_.size() != before) return std::nullopt;
+  return tree;
+}
+
+bool TreeReader::ReadRoot(const Json& doc) {
+  if (!doc.is_object()) {
+    Error("", "expected an object with \"objects\", got " + JsonKind(doc));
+    return false;
+  }
+  CheckKeys(doc, "", {"objects"});
+  auto it = doc.find("objects");
+  if (it == doc.end() || !it->is_array()) {
+    Error("/objects", "expected an array of objects, got " + (it == doc.end() ? std::string("nothing") : JsonKind(*it)));
+    return false;
+  }
+  objects_ = &*it;
+  return true;
+}
+
+void TreeReader::ScanIds() {
+  const size_t n = objects_->size();
+  parentOf_.assign(n, -1);
+  protos_.clear();
+  protos_.resize(n);
+  for (size_t i = 0; i < n; ++i) ScanObject(i);
+  for (size_t i = 0; i < n; ++i) {
+    const Json& o = (*objects_)[i];
+    if (!o.is_object() || !o.contains("parent") || o["parent"].is_null()) continue;
+    const Json& p = o["parent"];
+    auto it = p.is_number_integer() ? ids_.find(p.get<int64_t>()) : ids_.end();
+    if (!p.is_number_integer()) Error(ObjectPath(i) + "/parent", "expected a local id (an integer), got " + JsonKind(p));
+    else if (it == ids_.end()) Error(ObjectPath(i) + "/parent", "local id " + p.dump() + " names nothing in this file");
+    else if (!it->second.isObject) Error(ObjectPath(i) + "/parent", "local id " + p.dump() + " names a component, not an object");
+    else parentOf_[i] = static_cast<int>(it->second.object);
+  }
+}
+
+void TreeReader::ScanObject(size_t i) {
+  const Json& o = (*objects_)[i];
+  const std::string path = ObjectPath(i);
+  if (!o.is_object()) {
+    Error(path, "expected an object, got " + JsonKind(o));
+    return;
+  }
+  CheckKeys(o, path, {"id", "name", "layer", "active", "static", "parent", "position", "rotation", "scale", "components"});
+  TakeId(o, path, {true, i, 0});
+  auto cs = o.find("components");
+  if (cs == o.end()) return;
+  if (!cs->is_array()) {
+    Error(path + "/components", "expected an array of components, got " + JsonKind(*cs));
+    return;
+  }
+  protos_[i].resize(cs->size());
+  for (size_t k = 0; k < cs->size(); ++k) ScanComponent(i, k, (*cs)[k]);
+}
+
+void TreeReader::ScanComponent(size_t i, size_t k, const Json& c) {
+  const std::string path = ComponentPath(i, k);
+  if (!c.is_object()) {
+    Error(path, "expected an object, got " + JsonKind(c));
+    return;
+  }
+  CheckKeys(c, path, {"type", "id", "enabled", "fields"});
+  TakeId(c, path, {false, i, k});
+  auto type = c.find("type");
+  if (type == c.end() || !type->is_string()) {
+    Error(path + "/type", "expected a component type name (a string), got " +
+                              (type == c.end() ? std::string("nothing") : JsonKind(*type)));
+    return;
+  }
+  const ComponentRegistry::Entry* entry = db_.engine().components().Find(type->get<std::string>());
+  if (!entry) Error(path + "/type", "unknown component type '" + type->get<std::string>() + "'");
+  protos_[i][k].entry = entry;
+}
+
+void TreeReader::TakeId(const Json& holder, const std::string& path, Target target) {
+  auto id = holder.find("id");
+  if (id == holder.end()) return;
+  if (!id->is_number_integer()) {
+    Error(path + "/id", "expected a local id (an integer), got " + JsonKind(*id));
+    return;
+  }
+  if (!ids_.emplace(id->get<int64_t>(), target).second)
+    Error(path + "/id", "local id " + id->dump() + " is used twice in this file");
+}
+
+void TreeReader::OrderObjects() {
+  std::vector<int> state(parentOf_.size(), 0);
+  for (size_t i = 0; i < parentOf_.size(); ++i) Visit(i, state);
+  newIndex_.assign(parentOf_.size(), 0);
+  for (size_t n = 0; n < order_.size(); ++n) newIndex_[order_[n]] = n;
+}
+
+// Depth-first, parents before children; a parent chain that loops is cut
+// at the object where it closes.
+bool TreeReader::Visit(size_t i, std::vector<int>& state) {
+  if (state[i] == 2) return true;
+  if (state[i] == 1) return false;
+  state[i] = 1;
+  if (parentOf_[i] >= 0 && !Visit(static_cast<size_t>(parentOf_[i]), state)) {
+    Error(ObjectPath(i) + "/parent", "the parent chain loops back to this object");
+    parentOf_[i] = -1;
+  }
+  state[i] = 2;
+  order_.push_back(i);
+  return true;
+}
+
+void TreeReader::MakePrototypes() {
+  int slot = static_cast<int>(2 * order_.size());
+  for (size_t i : order_)
+    for (Proto& p : protos_[i]) {
+      if (!p.entry) continue;
+      p.made = p.entry->create();
+      p.slot = slot++;
+    }
+}
+
+template <class T>
+void TreeReader::ReadKey(const Json& j, const char* key, const std::string& path, T& out) {
+  auto it = j.find(key);
+  if (it == j.end()) return;
+  if (std::string err = ReadJson(*it, out); !err.empty()) Error(path + "/" + key, err);
+}
+
+void TreeReader::ReadObject(size_t i, ObjectDesc& out) {
+  const Json& o = (*objects_)[i];
+  out.name = "Object";
+  out.parent = parentOf_[i] < 0 ? -1 : static_cast<int>(newIndex_[static_cast<size_t>(parentOf_[i])]);
+  if (!o.is_object()) return;
+  const std::string path = ObjectPath(i);
+  ReadKey(o, "name", path, out.name);
+  ReadKey(o, "layer", path, out.layer);
+  if (out.layer < 0 || out.layer > 31) Error(path + "/layer", "expected a layer from 0 to 31, got " + std::to_string(out.layer));
+  ReadKey(o, "active", path, out.active);
+  ReadKey(o, "static", path, out.isStatic);
+  ReadKey(o, "position", path, out.position);
+  ReadKey(o, "rotation", path, out.rotation);
+  ReadKey(o, "scale", path, out.scale);
+}
+
+void TreeReader::ReadComponent(size_t i, size_t k, ComponentDesc& out) {
+  const Json& c = (*objects_)[i]["components"][k];
+  Proto& p = protos_[i][k];
+  out.type = p.entry->name;
+  out.create = p.entry->create;
+  currentPath_ = ComponentPath(i, k);
+  currentType_ = out.type;
+  ReadKey(c, "enabled", currentPath_, out.enabled);
+  const Json* fields = nullptr;
+  if (auto f = c.find("fields"); f != c.end()) {
+    if (f->is_object()) fields = &*f;
+    else Error(currentPath_ + "/fields", "expected an object of design values, got " + JsonKind(*f), currentType_);
+  }
+  FieldReader reader(*this, fields, out.tape);
+  p.made->VisitFields(reader);
+  reader.Finish();
+}
+
+std::string TreeReader::ResolveRef(int64_t id, const RefType& type, int& slot) {
+  auto it = ids_.find(id);
+  if (it == ids_.end()) return "local id " + std::to_string(id) + " names nothing in this file";
+  const Target& t = it->second;
+  const std::string wanted = "expected a reference to " + ClassName(type.name) + ", local id " + std::to_string(id);
+  if (t.isObject) {
+    const size_t n = order_.size(), at = newIndex_[t.object];
+    if (WantsObject(type)) return slot = static_cast<int>(at), "";
+    if (type.accepts(&transformProto_)) return slot = static_cast<int>(n + at), "";
+    for (const Proto& p : protos_[t.object])
+      if (p.made && type.accepts(p.made.get())) return slot = p.slot, "";
+    return wanted + " names an object that has none";
+  }
+  const Proto& p = protos_[t.object][t.component];
+  if (!p.made) return "";  // its unknown type is reported already
+  if (!type.accepts(p.made.get())) return wanted + " names a " + p.entry->name;
+  slot = p.slot;
+  return "";
+}
+
+std::string TreeReader::ResolveTarget(int64_t id, int& slot) {
+  auto it = ids_.find(id);
+  if (it == ids_.end()) return "local id " + std::to_string(id) + " names nothing in this file";
+  const Target& t = it->second;
+  if (t.isObject) slot = static_cast<int>(newIndex_[t.object]);
+  else slot = protos_[t.object][t.component].slot;
+  return "";
+}
+
+std::string TreeReader::LoadAsset(const std::string& path, const AssetType& type, std::shared_ptr<Asset>& out) {
+  std::shared_ptr<Asset> a = db_.Load(path, errors_);
+  if (!a) return "cannot load asset '" + path + "'";
+  if (!type.accepts(a.get())) {
+    std::string kind = db_.KindOf(path);
+    return "expected a " + ClassName(type.name) + " asset, '" + path + "' is " + (kind.empty() ? "another kind" : "a " + kind);
+  }
+  out = std::move(a);
+  return "";
+}
+
+void TreeReader::FieldError(const std::string& field, std::string message) {
+  Error(currentPath_, std::move(message), currentType_, field);
+}
+
+void TreeReader::CheckKeys(const Json& j, const std::string& path, std::initializer_list<std::string_view> allowed) {
+  for (const auto& [key, value] : j.items())
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) Error(path + "/" + key, "unknown key");
+}
+
+void TreeReader::Error(std::string path, std::string message, std::string component, std::string field) {
+  errors_.push_back({file_, std::move(path), std::move(component), std::move(field), std::move(message)});
+}
+
+}  // namespace nox
