@@ -1,19 +1,19 @@
 #include <vector>
 
 #include "game/player/VisualLevelData_Extension.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 
 namespace {
 
 using nox::Ref;
 
-class VisualTierTest : public nox::test::EngineTest {
+class VisualTierTest : public nox::test::GameTest {
  protected:
   std::vector<Ref<VisualLevelData>> Tiers(std::initializer_list<int> minimalLevels) {
     std::vector<Ref<VisualLevelData>> tiers;
     for (int m : minimalLevels) {
       auto& tier = Make("tier").AddComponent<VisualLevelData>();
-      tier.minimalLevel = m;
+      nox::test::DesignValues::Set(tier, "minimalLevel", m);
       tiers.emplace_back(tier);
     }
     return tiers;
