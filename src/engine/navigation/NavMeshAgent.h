@@ -1,0 +1,106 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector3.h"
+#include "engine/navigation/NavMeshPath.h"
+
+struct dtCrowdAgent;
+
+namespace nox {
+
+class NavigationSystem;
+
+// How hard an agent works to steer around the others: more samples look
+// smoother and cost more. None keeps only the separation push.
+enum class AvoidanceQuality { None = 0, Low = 1, Medium = 2, High = 3 };
+
+// An agent of the crowd. While enabled on an active object it walks its
+// scene object over the navigation mesh toward its destination: the crowd
+// owns the position, and a position set on the transform from outside is
+// taken as a warp.
+class NavMeshAgent final : public Component {
+ public:
+  // Design values.
+  float speed = 3.5f;            // units per second
+  float angularSpeed = 120.0f;   // degrees per second the object turns toward its heading
+  float acceleration = 8.0f;     // units per second squared
+  float stoppingDistance = 0.0f; // stops this close to the destination
+  float radius = 0.5f;
+  float height = 2.0f;
+  float baseOffset = 0.0f;       // object origin above the mesh surface
+  AvoidanceQuality avoidance = AvoidanceQuality::High;
+  bool updatePosition = true;
+  bool updateRotation = true;
+
+  void VisitFields(FieldVisitor& v) override;
+  bool Call(std::string_view method, const CallArg& arg) override;
+  std::string TypeName() const override { return "NavMeshAgent"; }
+  // "Name (NavMeshAgent)".
+  std::string ToString() const;
+
+  // Walks to the point nearest `target` on the mesh. False when the agent
+  // is not on the mesh or no mesh lies near `target`.
+  bool SetDestination(Vector3 target);
+  Vector3 destination() const { return destination_; }
+  // A stopped agent brakes at its acceleration and keeps its destination;
+  // clearing the flag walks on toward it.
+  bool isStopped() const { return stopped_; }
+  void SetStopped(bool stopped);
+  // Places the agent at the mesh point nearest `position` without walking.
+  bool Warp(Vector3 position);
+  // Forgets the destination; the agent brakes to a stand.
+  void ResetPath();
+  Vector3 velocity() const;
+  // Overrides the current velocity; the crowd steers on from it.
+  void SetVelocity(Vector3 v);
+  // Path from the agent's position, without walking it.
+  bool CalculatePath(Vector3 target, NavMeshPath& path) const;
+
+  bool isOnNavMesh() const { return crowdIndex_ >= 0; }
+  bool hasPath() const;
+  bool pathPending() const;
+  bool isPathPartial() const;
+  // Along the current corners to the end of the reachable path; 0 without a path.
+  float remainingDistance() const;
+  // Where the crowd has the agent (the mesh surface under it).
+  Vector3 nextPosition() const;
+
+  // Called by NavigationSystem.
+  void Place(NavigationSystem& nav);
+  void Unplace() { crowdIndex_ = -1; }
+  void BeforeCrowdUpdate();
+  void AfterCrowdUpdate(float dt);
+  int crowdIndex() const { return crowdIndex_; }
+  int registrySlot = -1;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct Applied {
+    float speed, acceleration, radius, height;
+    AvoidanceQuality avoidance;
+    bool operator==(const Applied&) const = default;
+  };
+  Applied Wanted() const { return {speed, acceleration, radius, height, avoidance}; }
+  void ApplyParameters();
+  bool RequestTarget();
+  void WritePose(Vector3 meshPoint, float dt);
+  void CheckArrival(float dt);
+  dtCrowdAgent* crowdAgent() const;
+
+  NavigationSystem* nav_ = nullptr;
+  int crowdIndex_ = -1;
+  Applied applied_{};
+  Vector3 destination_{};
+  Vector3 written_{};
+  bool hasDestination_ = false;
+  bool stopped_ = false;
+  bool arrived_ = false;
+  bool arrivedPartial_ = false;
+  float closest_ = 0.0f;      // nearest the agent has come to the path's end
+  float sinceCloser_ = 0.0f;  // seconds since it last came closer
+};
+
+}  // namespace nox

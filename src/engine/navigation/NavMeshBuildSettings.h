@@ -1,0 +1,28 @@
+#pragma once
+
+namespace nox {
+
+// How the navigation mesh is voxelised and which agents it serves. Sizes in
+// world units, angles in degrees. The crowd's agent limit is fixed when the
+// mesh is built.
+struct NavMeshBuildSettings {
+  float cellSize = 0.2f;
+  float cellHeight = 0.1f;
+  float agentHeight = 2.0f;
+  float agentRadius = 0.4f;
+  float agentMaxClimb = 0.4f;
+  float agentMaxSlope = 45.0f;
+  float regionMinSize = 8.0f;    // cells per side of the smallest island kept
+  float regionMergeSize = 20.0f;
+  float edgeMaxLength = 12.0f;
+  float edgeMaxError = 1.3f;
+  float detailSampleDistance = 6.0f;  // in cells
+  float detailSampleMaxError = 1.0f;  // in cell heights
+  int maxAgents = 1024;
+  float maxAgentRadius = 1.0f;
+  // Half size of the box searched for the nearest polygon of a point.
+  float queryExtentXZ = 2.0f;
+  float queryExtentY = 4.0f;
+};
+
+}  // namespace nox

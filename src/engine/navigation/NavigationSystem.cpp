@@ -1,0 +1,166 @@
+#include "engine/navigation/NavigationSystem.h"
+
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/navigation/NavMeshAgent.h"
+
+namespace nox {
+
+static_assert(sizeof(dtPolyRef) == sizeof(unsigned), "Detour built with 32-bit polygon references");
+
+namespace {
+
+constexpr int kMaxPathPolys = 512;
+constexpr int kMaxQueryNodes = 4096;
+
+// Sample patterns per avoidance quality; index 0 serves agents without
+// avoidance (the flag is off for them, the slot is never sampled).
+void SetAvoidanceParams(dtCrowd& crowd) {
+  struct Pattern {
+    unsigned char divs, rings, depth;
+  };
+  const Pattern patterns[] = {{5, 2, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = patterns[i].divs;
+    p.adaptiveRings = patterns[i].rings;
+    p.adaptiveDepth = patterns[i].depth;
+    crowd.setObstacleAvoidanceParams(i, &p);
+  }
+}
+
+}  // namespace
+
+NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {
+  pathPolys_.resize(kMaxPathPolys);
+  straight_.resize(kMaxPathPolys * 3);
+}
+
+NavigationSystem::~NavigationSystem() {
+  for (NavMeshAgent* a : agents_) {
+    a->Unplace();
+    a->registrySlot = -1;
+  }
+  ReleaseMesh();
+}
+
+NavigationSystem& NavigationSystem::Of(Engine& engine) {
+  if (auto* nav = engine.GetSystem<NavigationSystem>()) return *nav;
+  return engine.AddSystem(std::make_unique<NavigationSystem>(engine));
+}
+
+void NavigationSystem::ReleaseMesh() {
+  dtFreeCrowd(crowd_);
+  crowd_ = nullptr;
+  dtFreeNavMeshQuery(query_);
+  query_ = nullptr;
+  mesh_.reset();
+}
+
+NavMeshBuildResult NavigationSystem::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
+  NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+  if (!result.mesh) {
+    engine_.log().Error("navigation: mesh build failed: " + result.error);
+    return result;
+  }
+  dtNavMeshQuery* query = dtAllocNavMeshQuery();
+  dtCrowd* crowd = dtAllocCrowd();
+  if (!query || dtStatusFailed(query->init(result.mesh.get(), kMaxQueryNodes)) || !crowd ||
+      !crowd->init(settings.maxAgents, settings.maxAgentRadius, result.mesh.get())) {
+    dtFreeNavMeshQuery(query);
+    dtFreeCrowd(crowd);
+    result.error = "navigation: the crowd could not be set up for " + std::to_string(settings.maxAgents) + " agents";
+    engine_.log().Error(result.error);
+    result.mesh.reset();
+    return result;
+  }
+  for (NavMeshAgent* a : agents_) a->Unplace();
+  ReleaseMesh();
+  settings_ = settings;
+  mesh_ = std::move(result.mesh);
+  query_ = query;
+  crowd_ = crowd;
+  SetAvoidanceParams(*crowd_);
+  PlaceAll();
+  return result;
+}
+
+void NavigationSystem::PlaceAll() {
+  for (NavMeshAgent* a : agents_) a->Place(*this);
+}
+
+const dtQueryFilter& NavigationSystem::filter() const { return *crowd_->getFilter(0); }
+
+bool NavigationSystem::FindNearest(Vector3 point, unsigned& polyRef, Vector3& onMesh) const {
+  polyRef = 0;
+  if (!query_) return false;
+  const float ext[3] = {settings_.queryExtentXZ, settings_.queryExtentY, settings_.queryExtentXZ};
+  float nearest[3];
+  dtPolyRef ref = 0;
+  query_->findNearestPoly(&point.x, ext, &filter(), &ref, nearest);
+  if (!ref) return false;
+  polyRef = ref;
+  onMesh = {nearest[0], nearest[1], nearest[2]};
+  return true;
+}
+
+bool NavigationSystem::SamplePosition(Vector3 point, Vector3& onMesh) const {
+  unsigned ref = 0;
+  return FindNearest(point, ref, onMesh);
+}
+
+bool NavigationSystem::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) const {
+  path.Clear();
+  unsigned startRef = 0, endRef = 0;
+  Vector3 start, end;
+  if (!FindNearest(from, startRef, start) || !FindNearest(to, endRef, end)) return false;
+  int count = 0;
+  dtStatus status = query_->findPath(startRef, endRef, &start.x, &end.x, &filter(), pathPolys_.data(), &count,
+                                     kMaxPathPolys);
+  if (dtStatusFailed(status) || count == 0) return false;
+  // A search that cannot reach the end polygon stops at the nearest one it
+  // reached; the path then ends at that polygon's point nearest the goal.
+  bool partial = pathPolys_[count - 1] != endRef || dtStatusDetail(status, DT_PARTIAL_RESULT);
+  if (partial) query_->closestPointOnPoly(pathPolys_[count - 1], &end.x, &end.x, nullptr);
+  int corners = 0;
+  status = query_->findStraightPath(&start.x, &end.x, pathPolys_.data(), count, straight_.data(), nullptr, nullptr,
+                                    &corners, kMaxPathPolys);
+  if (dtStatusFailed(status) || corners == 0) return false;
+  path.corners.reserve(static_cast<size_t>(corners));
+  for (int i = 0; i < corners; ++i) path.corners.emplace_back(straight_[i * 3], straight_[i * 3 + 1], straight_[i * 3 + 2]);
+  path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+  return true;
+}
+
+void NavigationSystem::Register(NavMeshAgent& agent) {
+  if (agent.registrySlot >= 0) return;
+  agent.registrySlot = static_cast<int>(agents_.size());
+  agents_.push_back(&agent);
+  if (crowd_) agent.Place(*this);
+}
+
+void NavigationSystem::Unregister(NavMeshAgent& agent) {
+  int slot = agent.registrySlot;
+  if (slot < 0) return;
+  if (crowd_ && agent.crowdIndex() >= 0) crowd_->removeAgent(agent.crowdIndex());
+  agent.Unplace();
+  agents_[static_cast<size_t>(slot)] = agents_.back();
+  agents_[static_cast<size_t>(slot)]->registrySlot = slot;
+  agents_.pop_back();
+  agent.registrySlot = -1;
+}
+
+void NavigationSystem::Animate(float dt) {
+  if (!crowd_ || agents_.empty() || dt <= 0.0f) return;
+  for (NavMeshAgent* a : agents_) a->BeforeCrowdUpdate();
+  crowd_->update(dt, nullptr);
+  for (NavMeshAgent* a : agents_) a->AfterCrowdUpdate(dt);
+}
+
+}  // namespace nox

@@ -1,0 +1,72 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Vector3.h"
+#include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshPath.h"
+
+class dtCrowd;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace nox {
+
+class Engine;
+class NavMeshAgent;
+
+// Owns the level's navigation mesh and the crowd that moves every enabled
+// NavMeshAgent. The crowd steps in the animation phase of the frame, after
+// the every-frame calls and routines have set destinations, so after-frame
+// calls see where agents went this frame.
+class NavigationSystem final : public EngineSystem {
+ public:
+  explicit NavigationSystem(Engine& engine);
+  ~NavigationSystem() override;
+  NavigationSystem(const NavigationSystem&) = delete;
+  NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+  // The engine's navigation system, added on first use.
+  static NavigationSystem& Of(Engine& engine);
+
+  // Builds the mesh from static geometry, replacing any earlier one; agents
+  // already enabled are placed on the new mesh. On failure the old mesh stays
+  // and the result names what went wrong.
+  NavMeshBuildResult Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {});
+  bool hasNavMesh() const { return crowd_ != nullptr; }
+  const NavMeshBuildSettings& settings() const { return settings_; }
+
+  // Path between two points, without moving anything. True for a complete
+  // or partial path; an empty, invalid path when either end is off the mesh.
+  bool CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path) const;
+  // Nearest point on the mesh within the query box around `point`.
+  bool SamplePosition(Vector3 point, Vector3& onMesh) const;
+
+  void Animate(float dt) override;
+
+  // Used by NavMeshAgent.
+  void Register(NavMeshAgent& agent);
+  void Unregister(NavMeshAgent& agent);
+  dtCrowd* crowd() const { return crowd_; }
+  dtNavMesh* navMesh() const { return mesh_.get(); }
+  const dtQueryFilter& filter() const;
+  // Nearest polygon and point; false when none lies within the query box.
+  bool FindNearest(Vector3 point, unsigned& polyRef, Vector3& onMesh) const;
+  int agentCount() const { return static_cast<int>(agents_.size()); }
+
+ private:
+  void ReleaseMesh();
+  void PlaceAll();
+
+  Engine& engine_;
+  NavMeshBuildSettings settings_;
+  NavMeshHandle mesh_;
+  dtNavMeshQuery* query_ = nullptr;
+  dtCrowd* crowd_ = nullptr;
+  std::vector<NavMeshAgent*> agents_;
+  mutable std::vector<unsigned> pathPolys_;
+  mutable std::vector<float> straight_;
+};
+
+}  // namespace nox
