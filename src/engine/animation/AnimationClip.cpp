@@ -1,0 +1,45 @@
+#include "engine/animation/AnimationClip.h"
+
+#include <algorithm>
+
+#include "engine/core/Mathf.h"
+
+namespace nox {
+namespace {
+
+// Index of the first key after t (keys sorted by time); at least 1.
+template <class Key>
+size_t UpperKey(const std::vector<Key>& keys, float t) {
+  auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key& k) { return v < k.time; });
+  return static_cast<size_t>(it - keys.begin());
+}
+
+}  // namespace
+
+float AnimationClip::WrapTime(float t) const {
+  if (length <= 0.0f) return 0.0f;
+  if (loop) return Mathf::Repeat(t, length);
+  return Mathf::Clamp(t, 0.0f, length);
+}
+
+Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t) {
+  size_t i = UpperKey(keys, t);
+  if (i == 0) return keys.front().value;
+  if (i >= keys.size()) return keys.back().value;
+  const Vector3Key& a = keys[i - 1];
+  const Vector3Key& b = keys[i];
+  float span = b.time - a.time;
+  return Vector3::LerpUnclamped(a.value, b.value, span > 0.0f ? (t - a.time) / span : 1.0f);
+}
+
+Quaternion AnimationClip::Sample(const std::vector<RotationKey>& keys, float t) {
+  size_t i = UpperKey(keys, t);
+  if (i == 0) return keys.front().value;
+  if (i >= keys.size()) return keys.back().value;
+  const RotationKey& a = keys[i - 1];
+  const RotationKey& b = keys[i];
+  float span = b.time - a.time;
+  return Quaternion::Slerp(a.value, b.value, span > 0.0f ? (t - a.time) / span : 1.0f);
+}
+
+}  // namespace nox

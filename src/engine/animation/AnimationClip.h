@@ -1,0 +1,62 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/CallArg.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+namespace nox {
+
+struct Vector3Key {
+  float time = 0.0f;
+  Vector3 value;
+};
+
+struct RotationKey {
+  float time = 0.0f;
+  Quaternion value;
+};
+
+// Key frames of one bone's local position, rotation and scale, each sorted
+// by time; an empty channel leaves that part of the bone alone. The bone
+// named "" is the animated object itself: its motion is root motion.
+struct BoneCurve {
+  std::string bone;
+  std::vector<Vector3Key> position;
+  std::vector<RotationKey> rotation;
+  std::vector<Vector3Key> scale;
+};
+
+enum class AnimationEventArg { None = 0, String = 1, Float = 2, Int = 3, Transform = 4 };
+
+// At `time`, the operation `function` is called by name on every component
+// of the animated object, with the argument its kind names. A transform
+// argument names a bone of the animated object's hierarchy.
+struct AnimationEvent {
+  float time = 0.0f;
+  std::string function;
+  AnimationEventArg arg = AnimationEventArg::None;
+  std::string stringParameter;
+  float floatParameter = 0.0f;
+  int intParameter = 0;
+};
+
+// Key-framed bone motion with events. Looping clips wrap; the others hold
+// their last pose once their length has passed.
+class AnimationClip : public Asset {
+ public:
+  float length = 1.0f;
+  bool loop = false;
+  std::vector<BoneCurve> curves;
+  std::vector<AnimationEvent> events;
+
+  // The time within the clip at which state time `t` samples.
+  float WrapTime(float t) const;
+
+  static Vector3 Sample(const std::vector<Vector3Key>& keys, float t);
+  static Quaternion Sample(const std::vector<RotationKey>& keys, float t);
+};
+
+}  // namespace nox

@@ -1,0 +1,435 @@
+#include "engine/animation/Animator.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/TwoBoneIK.h"
+#include "engine/core/Engine.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/SceneObject.h"
+
+namespace nox {
+namespace {
+
+constexpr int kMaxEventRepeats = 4;  // per event and frame, when a frame spans several loops
+
+std::string FormatSeconds(float t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g s", static_cast<double>(t));
+  return buf;
+}
+
+}  // namespace
+
+// ---- controller and parameters ----
+
+void Animator::SetRuntimeAnimatorController(AssetRef<AnimatorController> controller) {
+  controller_ = std::move(controller);
+  fading_ = false;
+  current_ = Playing{};
+  next_ = Playing{};
+  ResetParameters();
+}
+
+void Animator::ResetParameters() {
+  values_.clear();
+  if (!controller_) return;
+  for (const AnimatorParameter& p : controller_->parameters) values_.push_back(p.defaultValue);
+}
+
+int Animator::Parameter(std::string_view name) const {
+  if (!controller_) return -1;
+  int i = controller_->FindParameter(name);
+  if (i >= 0 && static_cast<size_t>(i) < values_.size()) return i;
+  for (const std::string& w : warned_)
+    if (w == name) return -1;
+  warned_.emplace_back(name);
+  auto& self = const_cast<Animator&>(*this);
+  self.engine().log().Warning("Animator on \"" + sceneObject().name + "\": controller \"" + controller_->path +
+                              "\" has no parameter \"" + std::string(name) + "\"");
+  return -1;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (int i = Parameter(name); i >= 0) values_[static_cast<size_t>(i)] = 1.0f;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  if (int i = Parameter(name); i >= 0) values_[static_cast<size_t>(i)] = 0.0f;
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (int i = Parameter(name); i >= 0) values_[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (int i = Parameter(name); i >= 0) values_[static_cast<size_t>(i)] = value;
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+  if (int i = Parameter(name); i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(value);
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  int i = Parameter(name);
+  return i >= 0 && values_[static_cast<size_t>(i)] != 0.0f;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  int i = Parameter(name);
+  return i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
+}
+
+int Animator::GetInteger(std::string_view name) const { return static_cast<int>(GetFloat(name)); }
+
+// ---- states ----
+
+void Animator::Enter(Playing& p, int state, float time) const {
+  p = Playing{};
+  p.state = state;
+  p.time = p.prevTime = time;
+}
+
+const AnimationClip* Animator::ClipOf(const Playing& p) const {
+  if (!controller_ || p.state < 0 || static_cast<size_t>(p.state) >= controller_->states.size()) return nullptr;
+  return controller_->states[static_cast<size_t>(p.state)].clip.get();
+}
+
+float Animator::StateSpeed(const Playing& p) const {
+  if (!controller_ || p.state < 0 || static_cast<size_t>(p.state) >= controller_->states.size()) return 1.0f;
+  return controller_->states[static_cast<size_t>(p.state)].speed;
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+  if (!controller_) return;
+  int s = controller_->FindState(state);
+  if (s < 0) return;
+  const AnimationClip* clip = controller_->states[static_cast<size_t>(s)].clip.get();
+  fading_ = false;
+  Enter(current_, s, normalizedTime * (clip ? clip->length : 1.0f));
+}
+
+std::string_view Animator::currentStateName() const {
+  if (!controller_ || current_.state < 0) return {};
+  return controller_->states[static_cast<size_t>(current_.state)].name;
+}
+
+std::string_view Animator::nextStateName() const {
+  if (!controller_ || !fading_) return {};
+  return controller_->states[static_cast<size_t>(next_.state)].name;
+}
+
+float Animator::normalizedTime() const {
+  const AnimationClip* clip = ClipOf(current_);
+  float length = clip && clip->length > 0.0f ? clip->length : 1.0f;
+  return current_.time / length;
+}
+
+// ---- transitions ----
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+  for (const AnimatorCondition& c : t.conditions) {
+    if (c.parameter < 0 || static_cast<size_t>(c.parameter) >= values_.size()) return false;
+    float v = values_[static_cast<size_t>(c.parameter)];
+    bool ok = false;
+    switch (c.mode) {
+      case AnimatorConditionMode::If: ok = v != 0.0f; break;
+      case AnimatorConditionMode::IfNot: ok = v == 0.0f; break;
+      case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
+      case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+      case AnimatorConditionMode::Equals: ok = v == c.threshold; break;
+      case AnimatorConditionMode::NotEqual: ok = v != c.threshold; break;
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Animator::ExitTimeReached(const AnimatorTransition& t) const {
+  if (!t.hasExitTime) return true;
+  const AnimationClip* clip = ClipOf(current_);
+  float length = clip && clip->length > 0.0f ? clip->length : 1.0f;
+  float now = current_.time / length;
+  if (!clip || !clip->loop) return now >= t.exitTime;
+  // A looping state passes its exit time once per loop.
+  float before = current_.prevTime / length;
+  return std::floor(now - t.exitTime) > std::floor(before - t.exitTime) || (current_.fresh && now >= t.exitTime && t.exitTime == 0.0f);
+}
+
+void Animator::TryTransitions() {
+  for (const AnimatorTransition& t : controller_->transitions) {
+    bool fromHere = t.from == current_.state;
+    bool fromAny = t.from == AnimatorTransition::kAnyState && (t.to != current_.state || t.canTransitionToSelf);
+    if (!fromHere && !fromAny) continue;
+    if (t.conditions.empty() && !t.hasExitTime) continue;  // would fire every frame
+    if (!ConditionsHold(t) || !ExitTimeReached(t)) continue;
+    Take(t);
+    return;
+  }
+}
+
+void Animator::Take(const AnimatorTransition& t) {
+  for (const AnimatorCondition& c : t.conditions)
+    if (controller_->parameters[static_cast<size_t>(c.parameter)].type == AnimatorParameterType::Trigger)
+      values_[static_cast<size_t>(c.parameter)] = 0.0f;
+  if (t.duration <= 0.0f) {
+    Enter(current_, t.to);
+    return;
+  }
+  Enter(next_, t.to);
+  fading_ = true;
+  fadeElapsed_ = 0.0f;
+  fadeDuration_ = t.duration;
+}
+
+void Animator::Advance(Playing& p, float step) const {
+  p.eventFrom = p.fresh ? p.time - 1e-6f : p.time;
+  p.prevTime = p.time;
+  p.time += step * StateSpeed(p);
+  p.fresh = false;
+}
+
+// ---- evaluation ----
+
+void Animator::Evaluate(float dt) {
+  if (!controller_ || controller_->states.empty()) return;
+  std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();  // events may swap the controller
+  if (values_.size() != controller_->parameters.size()) ResetParameters();
+  if (current_.state < 0) Enter(current_, Mathf::Clamp(controller_->defaultState, 0, static_cast<int>(controller_->states.size()) - 1));
+
+  const float step = dt * speed;
+  if (!fading_) TryTransitions();
+  Advance(current_, step);
+  if (fading_) {
+    Advance(next_, step);
+    fadeElapsed_ += std::fabs(step);
+  }
+  pending_.clear();
+  pendingClips_.clear();
+  if (step > 0.0f) {
+    CollectEvents(current_);
+    if (fading_) CollectEvents(next_);
+  }
+
+  WritePose();
+  float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
+  if (applyRootMotion) {
+    ApplyRootMotion(current_, 1.0f - w);
+    if (fading_) ApplyRootMotion(next_, w);
+  }
+  if (fading_ && fadeElapsed_ >= fadeDuration_) {
+    current_ = next_;
+    fading_ = false;
+  }
+  RunIK();
+  FireEvents();
+}
+
+void Animator::Rebind() {
+  slots_.clear();
+  bindings_.clear();
+}
+
+int Animator::SlotFor(std::string_view name) {
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].name == name) return static_cast<int>(i);
+  Transform* bone = sceneObject().name == name ? &transform() : transform().Find(name);
+  if (!bone) return kUnbound;
+  slots_.push_back({std::string(name), Ref<Transform>(bone)});
+  poseA_.resize(slots_.size());
+  poseB_.resize(slots_.size());
+  touchedA_.resize(slots_.size());
+  touchedB_.resize(slots_.size());
+  return static_cast<int>(slots_.size() - 1);
+}
+
+const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
+  for (const ClipBinding& b : bindings_)
+    if (b.clip == &clip) return b;
+  ClipBinding b;
+  b.clip = &clip;
+  for (const BoneCurve& c : clip.curves) b.slots.push_back(c.bone.empty() ? kRoot : SlotFor(c.bone));
+  bindings_.push_back(std::move(b));
+  return bindings_.back();
+}
+
+void Animator::Sample(const Playing& p, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
+  const AnimationClip* clip = ClipOf(p);
+  if (!clip) return;
+  const ClipBinding& binding = BindingFor(*clip);
+  const float t = clip->WrapTime(p.time);
+  for (size_t i = 0; i < clip->curves.size(); ++i) {
+    int s = binding.slots[i];
+    if (s < 0) continue;
+    const BoneCurve& c = clip->curves[i];
+    LocalPose& out = pose[static_cast<size_t>(s)];
+    uint8_t& mask = touched[static_cast<size_t>(s)];
+    if (!c.position.empty()) out.position = AnimationClip::Sample(c.position, t), mask |= kPos;
+    if (!c.rotation.empty()) out.rotation = AnimationClip::Sample(c.rotation, t), mask |= kRot;
+    if (!c.scale.empty()) out.scale = AnimationClip::Sample(c.scale, t), mask |= kScale;
+  }
+}
+
+void Animator::WritePose() {
+  // Bind the clips first: binding may add slots and grow the pose buffers.
+  if (const AnimationClip* a = ClipOf(current_)) BindingFor(*a);
+  if (fading_)
+    if (const AnimationClip* b = ClipOf(next_)) BindingFor(*b);
+  for (size_t s = 0; s < slots_.size(); ++s) {
+    touchedA_[s] = touchedB_[s] = 0;
+    if (Transform* bone = slots_[s].bone.get())
+      poseA_[s] = poseB_[s] = {bone->localPosition(), bone->localRotation(), bone->localScale()};
+  }
+  Sample(current_, poseA_, touchedA_);
+  if (fading_) Sample(next_, poseB_, touchedB_);
+  const float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
+  for (size_t s = 0; s < slots_.size(); ++s) {
+    uint8_t mask = touchedA_[s] | touchedB_[s];
+    Transform* bone = slots_[s].bone.get();
+    if (!mask || !bone) continue;
+    const LocalPose& a = poseA_[s];
+    const LocalPose& b = poseB_[s];
+    if (mask & kPos) bone->SetLocalPosition(Vector3::LerpUnclamped(a.position, b.position, w));
+    if (mask & kRot) bone->SetLocalRotation(Quaternion::Slerp(a.rotation, b.rotation, w));
+    if (mask & kScale) bone->SetLocalScale(Vector3::LerpUnclamped(a.scale, b.scale, w));
+  }
+}
+
+void Animator::ApplyRootMotion(const Playing& p, float weight) {
+  const AnimationClip* clip = ClipOf(p);
+  if (!clip || weight <= 0.0f) return;
+  for (const BoneCurve& c : clip->curves) {
+    if (!c.bone.empty()) continue;
+    const float from = p.prevTime, to = p.time;
+    Vector3 move;
+    Quaternion turn;
+    if (!c.position.empty()) {
+      Vector3 start = AnimationClip::Sample(c.position, clip->WrapTime(from));
+      Vector3 end = AnimationClip::Sample(c.position, clip->WrapTime(to));
+      move = end - start;
+      if (clip->loop && clip->length > 0.0f) {
+        float loops = std::floor(to / clip->length) - std::floor(from / clip->length);
+        Vector3 cycle = c.position.back().value - c.position.front().value;
+        move += cycle * loops;
+      }
+    }
+    if (!c.rotation.empty()) {
+      Quaternion start = AnimationClip::Sample(c.rotation, clip->WrapTime(from));
+      Quaternion end = AnimationClip::Sample(c.rotation, clip->WrapTime(to));
+      turn = Quaternion::Inverse(start) * end;
+    }
+    Transform& t = transform();
+    t.SetPosition(t.position() + t.rotation() * (move * weight));
+    t.SetRotation(t.rotation() * Quaternion::Slerp(Quaternion::identity(), turn, weight));
+  }
+}
+
+Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
+  if (!avatar_) return nullptr;
+  const std::string& name = avatar_->BoneName(bone);
+  if (name.empty()) return nullptr;
+  int s = SlotFor(name);
+  return s >= 0 ? slots_[static_cast<size_t>(s)].bone.get() : nullptr;
+}
+
+void Animator::RunIK() {
+  bool asked = false;
+  const auto& components = sceneObject().components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    if (!b || !b->Handles(Behaviour::kAnimatorIK) || !b->isActiveAndEnabled()) continue;
+    if (!asked)
+      for (IKGoal& g : ik_) g.positionWeight = g.rotationWeight = 0.0f;
+    asked = true;
+    engine().Guard(*b, "OnAnimatorIK", [b] { b->OnAnimatorIK(0); });
+  }
+  if (!asked || !avatar_) return;
+  struct Chain {
+    AvatarIKGoal goal;
+    HumanBodyBones upper, lower, end;
+  };
+  static constexpr Chain kChains[] = {
+      {AvatarIKGoal::LeftHand, HumanBodyBones::LeftUpperArm, HumanBodyBones::LeftLowerArm, HumanBodyBones::LeftHand},
+      {AvatarIKGoal::RightHand, HumanBodyBones::RightUpperArm, HumanBodyBones::RightLowerArm, HumanBodyBones::RightHand},
+      {AvatarIKGoal::LeftFoot, HumanBodyBones::LeftUpperLeg, HumanBodyBones::LeftLowerLeg, HumanBodyBones::LeftFoot},
+      {AvatarIKGoal::RightFoot, HumanBodyBones::RightUpperLeg, HumanBodyBones::RightLowerLeg, HumanBodyBones::RightFoot},
+  };
+  for (const Chain& c : kChains) {
+    const IKGoal& g = ik(c.goal);
+    if (g.positionWeight <= 0.0f && g.rotationWeight <= 0.0f) continue;
+    Transform* upper = GetBoneTransform(c.upper);
+    Transform* lower = GetBoneTransform(c.lower);
+    Transform* end = GetBoneTransform(c.end);
+    if (upper && lower && end) TwoBoneIK::Solve(*upper, *lower, *end, g.position, g.positionWeight, g.rotation, g.rotationWeight);
+  }
+}
+
+// ---- events ----
+
+void Animator::CollectEvents(const Playing& p) {
+  const AnimationClip* clip = ClipOf(p);
+  if (!clip || clip->events.empty()) return;
+  const float a = p.eventFrom, b = p.time, length = clip->length;
+  for (const AnimationEvent& e : clip->events) {
+    int times = 0;
+    if (clip->loop && length > 0.0f) {
+      times = static_cast<int>(std::floor((b - e.time) / length) - std::floor((a - e.time) / length));
+      times = Mathf::Clamp(times, 0, kMaxEventRepeats);
+    } else if (a < e.time && e.time <= b) {
+      times = 1;
+    }
+    for (int k = 0; k < times; ++k) {
+      pending_.push_back(&e);
+      pendingClips_.push_back(clip);
+    }
+  }
+}
+
+void Animator::FireEvents() {
+  if (pending_.empty()) return;
+  std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();
+  Ref<Animator> self(this);
+  for (size_t i = 0; i < pending_.size() && self; ++i) {
+    const AnimationEvent& e = *pending_[i];
+    CallArg arg;
+    switch (e.arg) {
+      case AnimationEventArg::None: break;
+      case AnimationEventArg::String: arg = e.stringParameter; break;
+      case AnimationEventArg::Float: arg = e.floatParameter; break;
+      case AnimationEventArg::Int: arg = e.intParameter; break;
+      case AnimationEventArg::Transform: {
+        Transform* bone = sceneObject().name == e.stringParameter ? &transform() : transform().Find(e.stringParameter);
+        arg = RefBase(bone);
+        break;
+      }
+    }
+    bool handled = false;
+    const auto& components = sceneObject().components();
+    for (size_t c = 0; c < components.size(); ++c) {
+      Component& target = *components[c];
+      engine().Guard(target, "animation event", [&] { handled = target.Call(e.function, arg) || handled; });
+    }
+    if (!handled)
+      engine().log().Error(pendingClips_[i]->path + ": animation event \"" + e.function + "\" at " + FormatSeconds(e.time) +
+                           " has no receiver on \"" + sceneObject().name + "\"");
+  }
+  pending_.clear();
+  pendingClips_.clear();
+}
+
+// ---- lifecycle ----
+
+void Animator::OnEnable() { AnimationSystem::Of(engine()).animators().Add(this); }
+
+void Animator::OnDisable() { AnimationSystem::Of(engine()).animators().Remove(this); }
+
+void Animator::VisitFields(FieldVisitor& v) {
+  v.Field("runtimeAnimatorController", controller_);
+  v.Field("avatar", avatar_);
+  v.Field("applyRootMotion", applyRootMotion);
+  v.Field("speed", speed);
+}
+
+}  // namespace nox

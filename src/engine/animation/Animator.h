@@ -1,0 +1,144 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/AvatarIKGoal.h"
+#include "engine/animation/Rig.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace nox {
+
+// Runs an animator controller on its object's hierarchy: keeps the
+// parameter values, steps the state machine, poses the bones named by the
+// clips, applies root motion when asked, asks the object's behaviours for
+// inverse-kinematics goals and raises the clips' events. The animation
+// system evaluates every enabled animator once per frame, after the
+// routines and before the after-frame calls.
+//
+// Triggers stay set until a transition that tests them is taken (which
+// clears them) or until ResetTrigger. Unknown parameter names are reported
+// once per name as a warning and otherwise ignored.
+class Animator : public Component {
+ public:
+  bool applyRootMotion = false;
+  float speed = 1.0f;
+
+  const AssetRef<AnimatorController>& runtimeAnimatorController() const { return controller_; }
+  // Runs another controller from its default state with its default values.
+  void SetRuntimeAnimatorController(AssetRef<AnimatorController> controller);
+  const AssetRef<Rig>& avatar() const { return avatar_; }
+  void SetAvatar(AssetRef<Rig> rig) { avatar_ = std::move(rig); }
+
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+  void SetBool(std::string_view name, bool value);
+  void SetFloat(std::string_view name, float value);
+  void SetInteger(std::string_view name, int value);
+  bool GetBool(std::string_view name) const;  // triggers read as set or not
+  float GetFloat(std::string_view name) const;
+  int GetInteger(std::string_view name) const;
+
+  // Jumps to a state at once, without a cross-fade.
+  void Play(std::string_view state, float normalizedTime = 0.0f);
+  std::string_view currentStateName() const;
+  std::string_view nextStateName() const;  // empty outside a cross-fade
+  bool isInTransition() const { return fading_; }
+  float stateTime() const { return current_.time; }
+  float normalizedTime() const;
+
+  void SetIKPositionWeight(AvatarIKGoal goal, float weight) { ik(goal).positionWeight = weight; }
+  void SetIKRotationWeight(AvatarIKGoal goal, float weight) { ik(goal).rotationWeight = weight; }
+  void SetIKPosition(AvatarIKGoal goal, Vector3 position) { ik(goal).position = position; }
+  void SetIKRotation(AvatarIKGoal goal, Quaternion rotation) { ik(goal).rotation = rotation; }
+  float GetIKPositionWeight(AvatarIKGoal goal) const { return ik(goal).positionWeight; }
+  float GetIKRotationWeight(AvatarIKGoal goal) const { return ik(goal).rotationWeight; }
+  Vector3 GetIKPosition(AvatarIKGoal goal) const { return ik(goal).position; }
+  Quaternion GetIKRotation(AvatarIKGoal goal) const { return ik(goal).rotation; }
+
+  // The transform playing a humanoid role of the avatar, or nullptr.
+  Transform* GetBoneTransform(HumanBodyBones bone);
+
+  // Forgets the bone bindings; the next evaluation looks the bones up again.
+  void Rebind();
+  void Evaluate(float dt);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void VisitFields(FieldVisitor& v) override;
+
+ private:
+  struct LocalPose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  struct Slot {
+    std::string name;
+    Ref<Transform> bone;
+  };
+  static constexpr int kUnbound = -1;
+  static constexpr int kRoot = -2;
+  struct ClipBinding {
+    const AnimationClip* clip = nullptr;
+    std::vector<int> slots;  // per curve
+  };
+  struct Playing {
+    int state = -1;
+    float time = 0.0f;
+    float prevTime = 0.0f;
+    float eventFrom = 0.0f;
+    bool fresh = true;
+  };
+  struct IKGoal {
+    Vector3 position;
+    Quaternion rotation;
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+  };
+  enum Channel : uint8_t { kPos = 1, kRot = 2, kScale = 4 };
+
+  IKGoal& ik(AvatarIKGoal g) { return ik_[static_cast<int>(g)]; }
+  const IKGoal& ik(AvatarIKGoal g) const { return ik_[static_cast<int>(g)]; }
+  int Parameter(std::string_view name) const;
+  void ResetParameters();
+  void Enter(Playing& p, int state, float time = 0.0f) const;
+  const AnimationClip* ClipOf(const Playing& p) const;
+  float StateSpeed(const Playing& p) const;
+  bool ConditionsHold(const AnimatorTransition& t) const;
+  bool ExitTimeReached(const AnimatorTransition& t) const;
+  void TryTransitions();
+  void Take(const AnimatorTransition& t);
+  void Advance(Playing& p, float step) const;
+  int SlotFor(std::string_view name);
+  const ClipBinding& BindingFor(const AnimationClip& clip);
+  void Sample(const Playing& p, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  void WritePose();
+  void ApplyRootMotion(const Playing& p, float weight);
+  void RunIK();
+  void CollectEvents(const Playing& p);
+  void FireEvents();
+
+  AssetRef<AnimatorController> controller_;
+  AssetRef<Rig> avatar_;
+  std::vector<float> values_;
+  Playing current_;
+  Playing next_;
+  bool fading_ = false;
+  float fadeElapsed_ = 0.0f;
+  float fadeDuration_ = 0.0f;
+  std::vector<Slot> slots_;
+  std::vector<ClipBinding> bindings_;
+  std::vector<LocalPose> poseA_, poseB_;
+  std::vector<uint8_t> touchedA_, touchedB_;
+  IKGoal ik_[static_cast<int>(AvatarIKGoal::Count)];
+  std::vector<const AnimationEvent*> pending_;
+  std::vector<const AnimationClip*> pendingClips_;
+  mutable std::vector<std::string> warned_;
+};
+
+}  // namespace nox

@@ -1,0 +1,33 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+
+namespace nox {
+
+RenderSystem& RenderSystem::Of(Engine& engine) {
+  if (auto* s = engine.GetSystem<RenderSystem>()) return *s;
+  return engine.AddSystem(std::make_unique<RenderSystem>());
+}
+
+void RenderSystem::CollectDrawItems(std::vector<DrawItem>& out) {
+  renderers_.ForEach([&out](Renderer& r) { r.CollectDrawItems(out); });
+}
+
+void RenderSystem::SortedCameras(std::vector<Camera*>& out) const {
+  out.clear();
+  for (Camera* c : cameras_.items())
+    if (c) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void RenderSystem::Animate(float dt) {
+  particles_.ForEach([dt](ParticleSystem& p) { p.Simulate(dt); });
+}
+
+}  // namespace nox

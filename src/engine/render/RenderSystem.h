@@ -1,0 +1,43 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/LiveList.h"
+#include "engine/render/DrawItem.h"
+
+namespace nox {
+
+class Camera;
+class Engine;
+class LineRenderer;
+class ParticleSystem;
+class Renderer;
+
+// What there is to draw: the enabled renderers, cameras, particle effects
+// and lines, in enabling order. A drawing backend walks these each frame;
+// particle effects advance here, at the animation point of the frame.
+class RenderSystem : public EngineSystem {
+ public:
+  // The engine's render system, added on first use.
+  static RenderSystem& Of(Engine& engine);
+
+  LiveList<Renderer>& renderers() { return renderers_; }
+  LiveList<Camera>& cameras() { return cameras_; }
+  LiveList<ParticleSystem>& particleSystems() { return particles_; }
+  LiveList<LineRenderer>& lines() { return lines_; }
+
+  // Appends the meshes of every enabled renderer on an active object.
+  void CollectDrawItems(std::vector<DrawItem>& out);
+  // Cameras sorted by depth, lowest first.
+  void SortedCameras(std::vector<Camera*>& out) const;
+
+  void Animate(float dt) override;
+
+ private:
+  LiveList<Renderer> renderers_;
+  LiveList<Camera> cameras_;
+  LiveList<ParticleSystem> particles_;
+  LiveList<LineRenderer> lines_;
+};
+
+}  // namespace nox
