@@ -68,6 +68,7 @@ namespace nox {
   X(PFNGLUNIFORM2FPROC, Uniform2f)                                              \
   X(PFNGLUNIFORM3FPROC, Uniform3f)                                              \
   X(PFNGLUNIFORM4FPROC, Uniform4f)                                              \
+  X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                \
   X(PFNGLUSEPROGRAMPROC, UseProgram)                                            \
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                          \

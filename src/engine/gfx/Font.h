@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nox {
+
+struct GlyphQuad {
+  float x0, y0, x1, y1;  // screen pixels, y up
+  float u0, v0, u1, v1;
+};
+
+// A TrueType font baked once into a coverage bitmap (printable ASCII),
+// laid out at any pixel size by scaling the baked glyphs.
+class Font {
+ public:
+  static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  // False, with the file and reason in `error`, when the font cannot be read.
+  bool Load(const std::string& path, std::string& error);
+
+  int atlasWidth() const { return kAtlasWidth; }
+  int atlasHeight() const { return kAtlasHeight; }
+  const std::vector<uint8_t>& atlas() const { return atlas_; }
+
+  // Appends one quad per visible character of a line whose baseline starts
+  // at (x, baseline). Characters outside the baked range show as '?'.
+  void Layout(std::string_view text, float x, float baseline, float pixelSize, std::vector<GlyphQuad>& out) const;
+  float Measure(std::string_view text, float pixelSize) const;
+  // Distance from the baseline to the top of capital letters.
+  float CapHeight(float pixelSize) const { return capHeight_ * pixelSize / kBakeSize; }
+
+ private:
+  static constexpr int kAtlasWidth = 512, kAtlasHeight = 256;
+  static constexpr float kBakeSize = 40.0f;
+  static constexpr int kFirst = 32, kCount = 95;
+
+  struct Baked {
+    uint16_t x0, y0, x1, y1;
+    float xoff, yoff, xadvance;
+  };
+  const Baked& Glyph(char c) const;
+
+  std::vector<uint8_t> atlas_;
+  std::vector<Baked> glyphs_;
+  float capHeight_ = 0.0f;
+};
+
+}  // namespace nox

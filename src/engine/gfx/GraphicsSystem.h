@@ -1,0 +1,42 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/gfx/DrawList.h"
+#include "engine/gfx/DrawSource.h"
+#include "engine/gfx/GlRenderer.h"
+#include "engine/gfx/RenderTarget.h"
+
+namespace nox {
+
+// The engine's drawing step: each frame's Draw() gathers the draw list from
+// the sources in the order they were added and renders it at the screen's
+// size, into the offscreen target when one is set, else into the window.
+class GraphicsSystem : public EngineSystem {
+ public:
+  GraphicsSystem(Engine& engine, const GlApi& gl) : engine_(engine), renderer_(gl) {}
+
+  bool Init(const std::string& fontPath, std::string& error) { return renderer_.Init(fontPath, error); }
+  void AddSource(DrawSource& source) { sources_.push_back(&source); }
+  void RemoveSource(DrawSource& source);
+  // Draws into an offscreen target of the screen's size from now on.
+  bool UseOffscreenTarget();
+  const RenderTarget* target() const { return target_.get(); }
+
+  void Draw() override;
+
+  GlRenderer& renderer() { return renderer_; }
+  const DrawList& lastList() const { return list_; }
+  uint64_t framesDrawn() const { return framesDrawn_; }
+
+ private:
+  Engine& engine_;
+  GlRenderer renderer_;
+  std::vector<DrawSource*> sources_;
+  std::unique_ptr<RenderTarget> target_;
+  DrawList list_;
+  uint64_t framesDrawn_ = 0;
+};
+
+}  // namespace nox

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/platform/GlApi.h"
+
+namespace nox {
+
+// An offscreen framebuffer (RGBA8 colour, 24-bit depth) to draw into
+// without a visible window, and read back for screenshots.
+class RenderTarget {
+ public:
+  RenderTarget(const GlApi& gl, int width, int height);
+  ~RenderTarget();
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+
+  bool complete() const { return complete_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void Bind() const;
+  static void BindDefault(const GlApi& gl);
+  // RGBA rows from the bottom up, as GL stores them.
+  void ReadPixels(std::vector<uint8_t>& rgba) const;
+
+ private:
+  const GlApi& gl_;
+  int width_, height_;
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  bool complete_ = false;
+};
+
+}  // namespace nox

@@ -1,0 +1,155 @@
+#include "GlTest.h"
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/gfx/PngWriter.h"
+
+namespace nox::test {
+namespace {
+
+TEST_F(GlTest, ContextIsGlEsThreeWithoutADisplay) {
+  EXPECT_NE(window->glVersion().find("OpenGL ES 3"), std::string::npos) << window->glVersion();
+  if (!std::getenv("DISPLAY")) {
+    EXPECT_EQ(window->videoDriver(), "offscreen");
+  }
+}
+
+TEST_F(GlTest, HudBarFillShowsItsShareInItsRectangle) {
+  RectDraw bar;
+  bar.x = 20;
+  bar.y = 280;
+  bar.width = 140;
+  bar.height = 20;
+  bar.color = Color::red();
+  bar.fill = FillMode::Horizontal;
+  bar.fillAmount = 0.5f;
+  picture.AddRect(bar);
+  DrawFrame();
+  EXPECT_GT(Share(22, 282, 88, 298, IsRed), 0.99);   // the filled left half
+  EXPECT_LT(Share(92, 282, 158, 298, IsRed), 0.01);  // the empty right half
+  EXPECT_LT(Share(0, 0, kWidth, 270, IsRed), 0.001);
+}
+
+TEST_F(GlTest, FillModesHideTheRightParts) {
+  struct Case {
+    FillMode mode;
+    float amount;
+    int shownX, shownY, hiddenX, hiddenY;  // points inside a 100 x 100 rect at (40, 100)
+  } cases[] = {
+      {FillMode::Vertical, 0.3f, 90, 110, 90, 180},
+      {FillMode::Radial, 0.25f, 120, 170, 60, 170},  // a quarter clockwise from the top: upper right
+      {FillMode::Radial, 0.75f, 60, 120, 60, 170},
+  };
+  for (const Case& c : cases) {
+    picture.Clear();
+    picture.AddRect({40, 100, 100, 100, Color::red(), Sprite::White, c.mode, c.amount});
+    DrawFrame();
+    EXPECT_TRUE(IsRed(At(c.shownX, c.shownY))) << int(c.mode) << " " << c.amount;
+    EXPECT_FALSE(IsRed(At(c.hiddenX, c.hiddenY))) << int(c.mode) << " " << c.amount;
+  }
+}
+
+TEST_F(GlTest, LitMeshesShadeByFacingAndDarkBodiesStayDark) {
+  LookAtOrigin();
+  picture.view.clear = {0.5f, 0.6f, 0.9f, 1};
+  MeshDraw ground;
+  ground.shape = MeshShape::Plane;
+  ground.world = Matrix4x4::Scale({40, 1, 40});
+  ground.color = {0.8f, 0.8f, 0.8f, 1};
+  MeshDraw creature;
+  creature.shape = MeshShape::Sphere;
+  creature.world = Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), {1.5f, 1.5f, 1.5f});
+  creature.color = {0.03f, 0.03f, 0.05f, 1};
+  picture.meshes = {ground, creature};
+  DrawFrame();
+  // The creature sits at the screen centre, dark; the lit ground around it is not.
+  EXPECT_GT(Share(kWidth / 2 - 8, kHeight / 2 - 8, kWidth / 2 + 8, kHeight / 2 + 8, IsDark), 0.9);
+  Rgba ground1 = At(20, 60);
+  EXPECT_GT(ground1.r, 120);
+  EXPECT_NEAR(ground1.r, ground1.g, 30);
+  // The far ground and the sky are different colours (the ground is drawn, not z-fighting away).
+  Rgba sky = At(kWidth / 2, kHeight - 5);
+  EXPECT_GT(sky.b, sky.r + 40);
+}
+
+TEST_F(GlTest, DissolveFadesAMeshOutInSteps) {
+  LookAtOrigin();
+  picture.view.clear = Color::white();
+  MeshDraw coat;
+  coat.shape = MeshShape::Box;
+  coat.world = Matrix4x4::Scale({4, 4, 4});
+  coat.color = Color::black();
+  auto darkShare = [&](float dissolve) {
+    coat.dissolve = dissolve;
+    picture.meshes = {coat};
+    DrawFrame();
+    return Share(kWidth / 2 - 20, kHeight / 2 - 20, kWidth / 2 + 20, kHeight / 2 + 20, IsDark);
+  };
+  double solid = darkShare(0.0f), half = darkShare(0.5f), gone = darkShare(1.0f);
+  EXPECT_GT(solid, 0.99);
+  EXPECT_GT(half, 0.25);
+  EXPECT_LT(half, 0.75);
+  EXPECT_EQ(gone, 0.0);
+}
+
+TEST_F(GlTest, TextAndWorldLabelsDrawNearTheirAnchors) {
+  LookAtOrigin();
+  picture.view.clear = Color::black();
+  TextDraw hud;
+  hud.text = "12.3";
+  hud.screen = {10, 20};
+  hud.pixelSize = 30;
+  picture.AddText(hud);
+  TextDraw label;
+  label.text = "Lv 3";
+  label.inWorld = true;
+  label.world = Vector3::zero();
+  label.pixelSize = 20;
+  label.color = Color::green();
+  picture.AddText(label);
+  DrawFrame();
+  auto white = [](Rgba p) { return p.r > 150 && p.g > 150 && p.b > 150; };
+  auto green = [](Rgba p) { return p.g > 150 && p.r < 100; };
+  EXPECT_GT(Share(10, 20, 70, 42, white), 0.1);
+  EXPECT_EQ(Share(80, 0, kWidth, 60, white), 0.0);
+  EXPECT_GT(Share(kWidth / 2 - 25, kHeight / 2 - 5, kWidth / 2 + 25, kHeight / 2 + 20, green), 0.05);
+}
+
+TEST_F(GlTest, ParticlesAndLinesFaceTheCamera) {
+  LookAtOrigin();
+  picture.view.clear = Color::black();
+  picture.particles.push_back({Vector3::zero(), 1.0f, Color::red()});
+  picture.lines.push_back({{-3, 2, 0}, {3, 2, 0}, Color::green(), 0.3f});
+  DrawFrame();
+  EXPECT_TRUE(IsRed(At(kWidth / 2, kHeight / 2)));
+  auto green = [](Rgba p) { return p.g > 150 && p.r < 100; };
+  EXPECT_GT(Share(kWidth / 2 - 30, kHeight / 2, kWidth / 2 + 30, kHeight / 2 + 80, green), 0.03);
+}
+
+TEST_F(GlTest, ScreenshotPngIsOpaqueAndUpright) {
+  picture.AddRect({0, kHeight - 40, kWidth, 40, {1, 0, 0, 0.5f}});  // translucent, at the top
+  DrawFrame();
+  std::string path = (std::filesystem::temp_directory_path() / "nox_gfx_shot.png").string();
+  std::string error;
+  ASSERT_TRUE(PngWriter::Write(path, kWidth, kHeight, pixels, error)) << error;
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(path.c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(w, kWidth);
+  EXPECT_EQ(h, kHeight);
+  bool opaque = true;
+  for (int i = 0; i < w * h; ++i) opaque = opaque && png[i * 4 + 3] == 255;
+  EXPECT_TRUE(opaque);
+  EXPECT_GT(png[(5 * w + 5) * 4], 100);           // top row of the file is the red band
+  EXPECT_LT(png[((h - 5) * w + 5) * 4], 40);      // bottom stays black
+  stbi_image_free(png);
+  std::remove(path.c_str());
+  EXPECT_FALSE(PngWriter::Write("/nonexistent-dir/x.png", kWidth, kHeight, pixels, error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace nox::test
