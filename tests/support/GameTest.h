@@ -2,6 +2,7 @@
 // Fixture for game components: the engine fixture plus the game's component
 // registry, and a way to set a component's design values by name the way the
 // asset loader does, so private design values are set through VisitFields.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,12 @@ class DesignValues {
     s.list = true;
     c.VisitFields(s);
     EXPECT_TRUE(s.found) << c.TypeName() << " lists no reference list " << name;
+  }
+  // An asset field (a template, a material, a controller).
+  static void SetAsset(Component& c, std::string_view name, std::shared_ptr<Asset> asset) {
+    AssetSetter s(name, std::move(asset));
+    c.VisitFields(s);
+    EXPECT_TRUE(s.found) << c.TypeName() << " lists no asset field " << name;
   }
 
  private:
@@ -81,6 +88,19 @@ class DesignValues {
       inList = true;
       for (size_t i = 0; i < targets.size(); ++i) access.VisitElement(*this, i, n);
       inList = false;
+      found = true;
+    }
+  };
+
+  struct AssetSetter : FieldVisitor {
+    AssetSetter(std::string_view n, std::shared_ptr<Asset> a) : name(n), asset(std::move(a)) {}
+    std::string_view name;
+    std::shared_ptr<Asset> asset;
+    bool found = false;
+    void AssetField(std::string_view n, AssetRefBase& ref, const AssetType& type, unsigned) override {
+      if (n != name) return;
+      EXPECT_TRUE(!asset || type.accepts(asset.get())) << name << " does not take that asset";
+      ref.Reset(asset);
       found = true;
     }
   };

@@ -1,7 +1,12 @@
 #include "game/combat/HealthController.h"
 
+#include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
 #include "game/combat/HealthRegistry.h"
+
+namespace {
+constexpr float kBloodSeconds = 5.0f;
+}
 
 HealthController::HealthController() = default;
 HealthController::~HealthController() = default;
@@ -60,9 +65,15 @@ void HealthController::VisitFields(nox::FieldVisitor& v) {
   v.Field("Health", Health);
   v.Field("Alive", Alive);
   v.Field("invincTime", invincTime);
+  v.Field("bloodTemplate", bloodTemplate);
   v.Field("destroyOnDeath", destroyOnDeath);
 }
 
 void HealthController::SpawnBlood() {
   if (!bloodTemplate) return;
+  // At the fighter itself, not at the hit point: the effect is made for the body.
+  nox::SceneObject& blood =
+      bloodTemplate->Instantiate(engine(), transform().position(), nox::Quaternion::identity());
+  blood.transform().SetLocalScale({3, 3, 3});
+  engine().Destroy(blood, kBloodSeconds);
 }

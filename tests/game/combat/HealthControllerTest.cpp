@@ -2,13 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Template.h"
 #include "game/combat/HealthController.h"
-#include "support/EngineTest.h"
+#include "support/GameTest.h"
 
 namespace nox::test {
 namespace {
 
-class HealthControllerTest : public EngineTest {
+class HealthControllerTest : public GameTest {
  protected:
   // A started fighter with full health `maxHealth`.
   HealthController& Fighter(float maxHealth, std::string name = "fighter") {
@@ -153,6 +154,43 @@ TEST_F(HealthControllerTest, DestroyOnDeathRemovesObjectAtFrameEndAndLeavesRegis
   EXPECT_FALSE(Registered(engine, ref.get()));
   EXPECT_EQ(HealthController::Controllers(engine).size(), 1u);
   EXPECT_TRUE(Registered(engine, &other));
+}
+
+// A one-object blood effect.
+std::shared_ptr<Template> BloodTemplate() {
+  ObjectTree tree;
+  ObjectDesc root;
+  root.name = "Blood";
+  root.position = {9, 9, 9};
+  root.rotation = Quaternion::Euler(0, 45, 0);
+  tree.objects.push_back(root);
+  return std::make_shared<Template>(std::move(tree));
+}
+
+TEST_F(HealthControllerTest, BloodAtTheFighterWithScaleThreeForFiveSecondsOnEveryHit) {
+  HealthController& h = Fighter(10);
+  DesignValues::SetAsset(h, "bloodTemplate", BloodTemplate());
+  h.sceneObject().transform().SetPosition({1, 2, 3});
+
+  h.TakeDamage(0, {7, 7, 7});
+  EXPECT_EQ(engine.FindObject("Blood"), nullptr);
+
+  h.TakeDamage(4, {7, 7, 7});
+  SceneObject* blood = engine.FindObject("Blood");
+  ASSERT_NE(blood, nullptr);
+  Ref<SceneObject> first = blood;
+  EXPECT_EQ(blood->transform().position(), Vector3(1, 2, 3));
+  EXPECT_EQ(blood->transform().rotation(), Quaternion::identity());
+  EXPECT_EQ(blood->transform().parent(), nullptr);
+  EXPECT_EQ(blood->transform().localScale(), Vector3(3, 3, 3));
+
+  h.TakeDamage(20, {});  // the killing hit bleeds too
+  EXPECT_EQ(engine.FindObjectsOfType<Transform>().size(), 3u);
+  Frames(49, 0.1f);  // 4.9 s
+  EXPECT_TRUE(first);
+  Frames(2, 0.1f);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(engine.FindObject("Blood"), nullptr);
 }
 
 TEST_F(HealthControllerTest, EachEngineKeepsItsOwnRegistry) {
