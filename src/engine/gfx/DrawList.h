@@ -6,10 +6,11 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/MeshKind.h"
 
 namespace nox {
 
-enum class MeshShape { Box = 0, Sphere, Capsule, Cylinder, Plane, Count };
+inline constexpr int kMeshKindCount = 5;
 
 struct ViewSetup {
   Matrix4x4 view;        // world to camera
@@ -28,7 +29,7 @@ struct LightSetup {
 // A lit mesh. `dissolve` 0 draws the whole surface, 1 none of it; between,
 // a fixed noise pattern hides that share of the surface.
 struct MeshDraw {
-  MeshShape shape = MeshShape::Box;
+  MeshKind shape = MeshKind::Box;
   Matrix4x4 world;
   Color color = Color::white();
   float dissolve = 0.0f;

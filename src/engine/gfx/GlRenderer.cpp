@@ -34,11 +34,11 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   if (!quads_.Init(error)) return false;
   if (!font_.Load(fontPath, error)) return false;
 
-  meshes_[static_cast<size_t>(MeshShape::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
-  meshes_[static_cast<size_t>(MeshShape::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
-  meshes_[static_cast<size_t>(MeshShape::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
-  meshes_[static_cast<size_t>(MeshShape::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
-  meshes_[static_cast<size_t>(MeshShape::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
+  meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
+  meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
+  meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
+  meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
+  meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
 
   const int n = SpriteImages::kSize;
   white_ = std::make_unique<Texture>(gl_, 1, 1, Texture::Format::Rgba8, SpriteImages::White().data());

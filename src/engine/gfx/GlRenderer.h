@@ -42,7 +42,7 @@ class GlRenderer {
   ShaderProgram lit_;
   GLint model_ = -1, viewProjection_ = -1, normalMatrix_ = -1, color_ = -1, lightDirection_ = -1,
         lightColor_ = -1, ambient_ = -1, dissolve_ = -1;
-  std::array<std::unique_ptr<GpuMesh>, static_cast<size_t>(MeshShape::Count)> meshes_;
+  std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
   QuadBatch quads_;
   Font font_;
   std::unique_ptr<Texture> white_, disc_, ring_, glyphs_;

@@ -56,11 +56,11 @@ TEST_F(GlTest, LitMeshesShadeByFacingAndDarkBodiesStayDark) {
   LookAtOrigin();
   picture.view.clear = {0.5f, 0.6f, 0.9f, 1};
   MeshDraw ground;
-  ground.shape = MeshShape::Plane;
+  ground.shape = MeshKind::Plane;
   ground.world = Matrix4x4::Scale({40, 1, 40});
   ground.color = {0.8f, 0.8f, 0.8f, 1};
   MeshDraw creature;
-  creature.shape = MeshShape::Sphere;
+  creature.shape = MeshKind::Sphere;
   creature.world = Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), {1.5f, 1.5f, 1.5f});
   creature.color = {0.03f, 0.03f, 0.05f, 1};
   picture.meshes = {ground, creature};
@@ -79,7 +79,7 @@ TEST_F(GlTest, DissolveFadesAMeshOutInSteps) {
   LookAtOrigin();
   picture.view.clear = Color::white();
   MeshDraw coat;
-  coat.shape = MeshShape::Box;
+  coat.shape = MeshKind::Box;
   coat.world = Matrix4x4::Scale({4, 4, 4});
   coat.color = Color::black();
   auto darkShare = [&](float dissolve) {
