@@ -1,0 +1,58 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace nox {
+
+float Canvas::ScaleFor(int width, int height) const {
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return scaleFactor;
+  // Log-space mix, so that matching halfway treats growth in either direction alike.
+  float w = std::log2(static_cast<float>(width) / referenceResolution.x);
+  float h = std::log2(static_cast<float>(height) / referenceResolution.y);
+  return std::exp2(w + (h - w) * matchWidthOrHeight);
+}
+
+RectTransform& Canvas::rectTransform() const {
+  if (auto* r = GetComponent<RectTransform>()) return *r;
+  return sceneObject().AddComponent<RectTransform>();
+}
+
+void Canvas::FitScreen(int width, int height) {
+  if (worldSpace) return;
+  float s = ScaleFor(width, height);
+  if (s <= 0.0f) s = 1.0f;
+  RectTransform& r = rectTransform();
+  r.anchorMin = r.anchorMax = r.pivot = Vector2(0.5f, 0.5f);
+  r.sizeDelta = Vector2(static_cast<float>(width) / s, static_cast<float>(height) / s);
+  // A screen canvas may sit under another object (kept across scene loads),
+  // so its world pose is set and its parent's scale divided out.
+  Vector3 parentScale = transform().parent() ? transform().parent()->lossyScale() : Vector3::one();
+  auto safe = [](float v) { return std::fabs(v) > 1e-12f ? v : 1.0f; };
+  transform().SetRotation(Quaternion::identity());
+  transform().SetLocalScale(Vector3(s / safe(parentScale.x), s / safe(parentScale.y), 1.0f / safe(parentScale.z)));
+  transform().SetPosition(Vector3(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f, 0.0f));
+}
+
+void Canvas::Awake() {
+  rectTransform();
+  FitScreen(engine().screen().width, engine().screen().height);
+}
+
+void Canvas::OnEnable() { UiSystem::Of(engine()).canvases().Add(this); }
+
+void Canvas::OnDisable() { UiSystem::Of(engine()).canvases().Remove(this); }
+
+void Canvas::VisitFields(FieldVisitor& v) {
+  v.Field("sortingOrder", sortingOrder);
+  v.Field("worldSpace", worldSpace);
+  v.Field("scaleFactor", scaleFactor);
+  v.Field("referenceResolution", referenceResolution);
+  v.Field("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+}  // namespace nox
