@@ -3,8 +3,11 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/UI_LevelManager.h"
+#include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
 #include "game/player/AnimatorListener.h"
+#include "game/player/IK_Controller.h"
 #include "game/player/MotionCapturer.h"
 
 void RegisterGameComponents(nox::ComponentRegistry& registry) {
@@ -13,4 +16,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<AnimatorListener>("AnimatorListener");
   registry.Register<LevelManager>("LevelManager");
   registry.Register<TransformStateTracker>("TransformStateTracker");
+  registry.Register<UI_LevelManager>("UI_LevelManager");
+  registry.Register<IK_Controller>("IK_Controller");
+  registry.Register<RotateToCamera>("RotateToCamera");
 }
