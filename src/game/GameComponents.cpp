@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/combat/HealthController.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/RotateToCamera.h"
@@ -19,4 +20,5 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_LevelManager>("UI_LevelManager");
   registry.Register<IK_Controller>("IK_Controller");
   registry.Register<RotateToCamera>("RotateToCamera");
+  registry.Register<GameManager>("GameManager");
 }
