@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/assets/BuildList.h"
+#include "engine/core/Callbacks.h"
+#include "engine/core/EngineSystem.h"
+#include "engine/scenes/LoadSceneMode.h"
+#include "engine/scenes/SceneLoadOperation.h"
+
+namespace nox {
+
+class AssetDatabase;
+class Engine;
+class Scene;
+
+// Loads the build's scenes by name. The build list names them; the first is
+// the boot scene. An asynchronous load asked for in one frame completes at
+// the end of a following frame: the file is read and checked first, so a
+// broken scene leaves the running one untouched (the errors are logged);
+// then, in single mode, every open scene is unloaded (objects kept alive
+// across loads stay, and routines of the removed objects end unrun), the new
+// scene's objects are made, and sceneLoaded is raised with the new scene.
+class SceneManager final : public EngineSystem {
+ public:
+  SceneManager(Engine& engine, AssetDatabase& assets, BuildList build);
+  // Reads the build list through the installed AssetDatabase and adds a
+  // scene manager to the engine (or returns the one there). A broken build
+  // list is logged and leaves the list empty.
+  static SceneManager& Install(Engine& engine, std::string_view buildListPath = BuildList::kDefaultPath);
+  static SceneManager& Of(Engine& engine);
+
+  const BuildList& build() const { return build_; }
+
+  std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(std::string_view name,
+                                                           LoadSceneMode mode = LoadSceneMode::Single);
+  // Loads now, for start-up and tools; not from inside a component callback.
+  bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
+  bool LoadBootScene();
+
+  Multicast<Scene&, LoadSceneMode> sceneLoaded;
+
+  void EndFrame() override;
+
+ private:
+  struct Pending {
+    std::shared_ptr<SceneLoadOperation> op;
+    LoadSceneMode mode;
+    uint64_t askedInFrame;
+  };
+  bool Complete(SceneLoadOperation& op, LoadSceneMode mode);
+
+  Engine& engine_;
+  AssetDatabase& assets_;
+  BuildList build_;
+  std::vector<Pending> pending_;
+};
+
+}  // namespace nox
