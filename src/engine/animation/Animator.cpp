@@ -387,6 +387,16 @@ void Animator::CollectEvents(const Playing& p) {
   }
 }
 
+void Animator::WarnNoReceiver(const AnimationClip& clip, const AnimationEvent& e) {
+  // Once per operation name, so a looping clip does not flood the log.
+  std::string key = "event:" + e.function;
+  for (const std::string& w : warned_)
+    if (w == key) return;
+  warned_.push_back(key);
+  engine().log().Warning(clip.path + ": animation event \"" + e.function + "\" at " + FormatSeconds(e.time) +
+                         " has no receiver on \"" + sceneObject().name + "\"");
+}
+
 void Animator::FireEvents() {
   if (pending_.empty()) return;
   std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();
@@ -411,9 +421,7 @@ void Animator::FireEvents() {
       Component& target = *components[c];
       engine().Guard(target, "animation event", [&] { handled = target.Call(e.function, arg) || handled; });
     }
-    if (!handled)
-      engine().log().Error(pendingClips_[i]->path + ": animation event \"" + e.function + "\" at " + FormatSeconds(e.time) +
-                           " has no receiver on \"" + sceneObject().name + "\"");
+    if (!handled) WarnNoReceiver(*pendingClips_[i], e);
   }
   pending_.clear();
   pendingClips_.clear();

@@ -21,8 +21,9 @@ namespace nox {
 // routines and before the after-frame calls.
 //
 // Triggers stay set until a transition that tests them is taken (which
-// clears them) or until ResetTrigger. Unknown parameter names are reported
-// once per name as a warning and otherwise ignored.
+// clears them) or until ResetTrigger. Unknown parameter names, and events
+// that no component of the object answers, are reported once per name as a
+// warning and otherwise ignored.
 class Animator : public Component {
  public:
   bool applyRootMotion = false;
@@ -122,6 +123,7 @@ class Animator : public Component {
   void RunIK();
   void CollectEvents(const Playing& p);
   void FireEvents();
+  void WarnNoReceiver(const AnimationClip& clip, const AnimationEvent& e);
 
   AssetRef<AnimatorController> controller_;
   AssetRef<Rig> avatar_;
