@@ -80,6 +80,10 @@ void GlRenderer::DrawMeshes(const DrawList& list, const Matrix4x4& viewProjectio
   gl_.Enable(GL_DEPTH_TEST);
   gl_.Enable(GL_CULL_FACE);
   gl_.CullFace(GL_BACK);
+  // The world is left-handed (x right, y up, z forward) and the view's z
+  // flip into GL's right-handed eye space mirrors the winding: faces that
+  // wind counter-clockwise in world terms arrive clockwise on screen.
+  gl_.FrontFace(GL_CW);
   lit_.Use();
   gl_.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
   const LightSetup& l = list.light;

@@ -44,6 +44,7 @@ namespace nox {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                  \
   X(PFNGLFINISHPROC, Finish)                                                    \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                  \
+  X(PFNGLFRONTFACEPROC, FrontFace)                                              \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                            \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                  \
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                \

@@ -14,6 +14,7 @@ class RecordingInput : public InputSource {
   RecordingInput(InputSource* inner, InputRecordFile& file) : inner_(inner), file_(file) {}
 
   void Poll(Input& input, uint64_t frame) override;
+  void SetInner(InputSource* inner) { inner_ = inner; }
   // The frame's duration, known only once the frame has been timed.
   void SetFrameDuration(float dt) { dt_ = dt; }
 

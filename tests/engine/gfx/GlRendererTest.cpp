@@ -3,6 +3,7 @@
 #include <stb_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/gfx/PngWriter.h"
@@ -61,15 +62,15 @@ TEST_F(GlTest, LitMeshesShadeByFacingAndDarkBodiesStayDark) {
   ground.color = {0.8f, 0.8f, 0.8f, 1};
   MeshDraw creature;
   creature.shape = MeshKind::Sphere;
-  creature.world = Matrix4x4::TRS({0, 0.5f, 0}, Quaternion::identity(), {1.5f, 1.5f, 1.5f});
+  creature.world = Matrix4x4::TRS({0, 0.3f, 0}, Quaternion::identity(), {2, 2, 2});
   creature.color = {0.03f, 0.03f, 0.05f, 1};
   picture.meshes = {ground, creature};
   DrawFrame();
   // The creature sits at the screen centre, dark; the lit ground around it is not.
   EXPECT_GT(Share(kWidth / 2 - 8, kHeight / 2 - 8, kWidth / 2 + 8, kHeight / 2 + 8, IsDark), 0.9);
-  Rgba ground1 = At(20, 60);
-  EXPECT_GT(ground1.r, 120);
-  EXPECT_NEAR(ground1.r, ground1.g, 30);
+  // The grey ground fills the lower screen; seen from above it is not culled away to the blue sky.
+  auto grey = [](Rgba p) { return p.r > 100 && std::abs(p.b - p.r) < 12 && std::abs(p.g - p.r) < 12; };
+  EXPECT_GT(Share(0, 0, kWidth, 60, grey), 0.95);
   // The far ground and the sky are different colours (the ground is drawn, not z-fighting away).
   Rgba sky = At(kWidth / 2, kHeight - 5);
   EXPECT_GT(sky.b, sky.r + 40);

@@ -1,0 +1,137 @@
+#include "app/AppOptions.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace nox::app {
+namespace {
+
+constexpr double kDefaultHeadlessSeconds = 10.0;
+constexpr long kDefaultScreenshotFrames = 30;
+
+bool ToDouble(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    out = std::stod(s, &used);
+    return used == s.size() && std::isfinite(out);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ToLong(const std::string& s, long& out) {
+  try {
+    size_t used = 0;
+    out = std::stol(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ToSize(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  long a = 0, b = 0;
+  if (x == std::string::npos || !ToLong(s.substr(0, x), a) || !ToLong(s.substr(x + 1), b)) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+std::optional<long> AppOptions::FixedFrameCount() const {
+  if (frames) return frames;
+  if (seconds) return static_cast<long>(std::ceil(*seconds / frameTime - 1e-6));
+  if (!screenshot.empty()) return kDefaultScreenshotFrames;
+  if (headless && replay.empty()) return static_cast<long>(std::ceil(kDefaultHeadlessSeconds / frameTime - 1e-6));
+  return std::nullopt;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::string& error) {
+  using Setter = std::function<bool(const std::string&)>;
+  const std::map<std::string, Setter> valued = {
+      {"--seconds", [&](const std::string& v) { double d; return ToDouble(v, d) && d > 0 && (o.seconds = d, true); }},
+      {"--frames", [&](const std::string& v) { long n; return ToLong(v, n) && n > 0 && (o.frames = n, true); }},
+      {"--seed", [&](const std::string& v) { long n; return ToLong(v, n) && n >= 0 && (o.seed = uint64_t(n), true); }},
+      {"--frame-time",
+       [&](const std::string& v) { double d; return ToDouble(v, d) && d > 0 && d <= 1 && (o.frameTime = float(d), true); }},
+      {"--size", [&](const std::string& v) { return ToSize(v, o.width, o.height) && (o.sizeGiven = true); }},
+      {"--record", [&](const std::string& v) { o.record = v; return !v.empty(); }},
+      {"--replay", [&](const std::string& v) { o.replay = v; return !v.empty(); }},
+      {"--trace", [&](const std::string& v) { o.trace = v; return !v.empty(); }},
+      {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
+      {"--assets", [&](const std::string& v) { o.assetRoot = v; return !v.empty(); }},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (i == 0 && a == "check-assets") {
+      o.command = AppOptions::Command::CheckAssets;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fps") {
+      o.showFps = true;
+    } else if (auto it = valued.find(a); it != valued.end()) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      if (!it->second(args[++i])) {
+        error = "bad value for " + a + ": \"" + args[i] + "\"";
+        return false;
+      }
+    } else {
+      error = "unknown argument \"" + a + "\"";
+      return false;
+    }
+  }
+  if (o.seconds && o.frames) {
+    error = "give --seconds or --frames, not both";
+    return false;
+  }
+  if (!o.record.empty() && !o.replay.empty()) {
+    error = "--record and --replay cannot be used together";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return R"(Usage: nox [options]
+       nox check-assets [--assets DIR]
+
+With no options, opens the game in a window (phone-shaped, resizable) and
+plays the first scene. Drag with a finger or the mouse; Q and W are the
+game's debug keys; F3 shows or hides the frame rate.
+
+Options:
+  --headless           run without a window at a fixed frame time
+  --seconds S          run S seconds of game time, then stop (headless: default 10)
+  --frames N           run N frames, then stop
+  --frame-time S       the fixed frame time in seconds (default 1/60)
+  --seed N             seed of the shared random generator (default 0)
+  --size WxH           window or screenshot size in pixels (default 450x800)
+  --record FILE        write the input of every frame to FILE
+  --replay FILE        play the input recorded in FILE back (headless or in the
+                       window); the run repeats the recorded one exactly and ends
+                       with it unless --frames or --seconds say otherwise
+  --trace FILE         write one JSON line per frame to FILE
+  --screenshot FILE    draw the frames offscreen (no window or display needed)
+                       and write the last one to FILE as a PNG (default 30 frames)
+  --fps                show the frame rate in a corner of the window
+  --assets DIR         the asset folder (default assets)
+  --help               show this text
+
+Commands:
+  check-assets         check every asset file and list the errors found
+
+Exit status: 0 on success, 1 when the run fails (an unreadable file, no GL
+context, asset errors), 2 for a bad command line.
+)";
+}
+
+}  // namespace nox::app

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nox::app {
+
+// What the command line asked for.
+struct AppOptions {
+  enum class Command { Play, CheckAssets };
+  Command command = Command::Play;
+  bool headless = false;
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  std::optional<uint64_t> seed;
+  float frameTime = 1.0f / 60.0f;
+  int width = 450, height = 800;  // phone-shaped portrait
+  bool sizeGiven = false;
+  std::string record, replay, trace, screenshot;
+  std::string assetRoot = "assets";
+  bool showFps = false;
+  bool help = false;
+
+  // Frames to run at a fixed frame time; empty means "until the window closes".
+  std::optional<long> FixedFrameCount() const;
+};
+
+// Reads the arguments after the program name. False, with a message that
+// names the offending argument, for anything it does not understand.
+bool ParseOptions(const std::vector<std::string>& args, AppOptions& out, std::string& error);
+std::string UsageText();
+
+}  // namespace nox::app
