@@ -4,6 +4,8 @@
 #include "game/combat/HealthController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
+#include "game/flow/PrivacyPolicy.h"
+#include "game/flow/ScenesLoader.h"
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
@@ -21,4 +23,6 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<IK_Controller>("IK_Controller");
   registry.Register<RotateToCamera>("RotateToCamera");
   registry.Register<GameManager>("GameManager");
+  registry.Register<ScenesLoader>("ScenesLoader");
+  registry.Register<PrivacyPolicy>("PrivacyPolicy");
 }

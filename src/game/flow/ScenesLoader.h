@@ -4,6 +4,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
+#include "engine/scenes/LoadSceneMode.h"
+
+namespace nox {
+class Scene;
+}
 
 // Asks for consent once, then loads the main scene behind the loading
 // screen; reloads it on request for the rest of the run. Lives on the
@@ -16,7 +21,7 @@ class ScenesLoader : public nox::Behaviour {
   // the open ones; returns at once.
   void LoadMainScene();
   // Hides the loading screen once a scene has finished loading.
-  void OnSceneLoaded();
+  void OnSceneLoaded(nox::Scene& scene, nox::LoadSceneMode mode);
 
   void Awake() override;
   void Start() override;
@@ -24,6 +29,7 @@ class ScenesLoader : public nox::Behaviour {
 
  private:
   nox::Routine ConsentRoutine();
+  bool Agreed() const;
 
   std::string mainScene = "Level 1";
   nox::Ref<nox::SceneObject> privacyWindow;
