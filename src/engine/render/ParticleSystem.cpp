@@ -24,7 +24,9 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
 
 void ParticleSystem::Play(bool withChildren) {
   ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
-    if (!p.emitting_) p.StartCycle();
+    if (p.emitting_) return;
+    p.Reseed();
+    p.StartCycle();
   });
 }
 
@@ -110,13 +112,19 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::Awake() {
   particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
-  rng_.Seed(randomSeed != 0 ? static_cast<uint64_t>(randomSeed) : engine().random().NextUInt());
+  rng_.Seed(engine().random().NextUInt());
+}
+
+void ParticleSystem::Reseed() {
+  if (randomSeed != 0) rng_.Seed(static_cast<uint64_t>(randomSeed));
 }
 
 void ParticleSystem::OnEnable() {
   Renderer::OnEnable();
   RenderSystem::Of(engine()).particleSystems().Add(this);
-  if (playOnAwake && !emitting_) StartCycle();
+  if (!playOnAwake || emitting_) return;
+  Reseed();
+  StartCycle();
 }
 
 void ParticleSystem::OnDisable() {

@@ -37,7 +37,7 @@ class ParticleSystem : public Renderer {
   float shapeRadius = 0.0f;   // particles start within this distance of the centre
   int maxParticles = 256;
   bool worldSpace = true;
-  int randomSeed = 0;         // 0: drawn from the engine's generator when the effect wakes
+  int randomSeed = 0;         // non-zero: every Play starts from this seed; 0: the engine's generator seeds it once
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
@@ -62,6 +62,7 @@ class ParticleSystem : public Renderer {
  private:
   template <class F>
   void ForSelfAndChildren(bool withChildren, F&& f);
+  void Reseed();
   void StartCycle();
   void Emit(int count);
   void Age(float dt);

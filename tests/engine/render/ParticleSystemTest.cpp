@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "engine/render/ParticleSystem.h"
+#include "support/EngineTest.h"
+
+namespace nox {
+namespace {
+
+class ParticleSystemTest : public test::EngineTest {
+ protected:
+  // A looping parent effect with one child effect, both emitting 20 per second.
+  ParticleSystem& Effect(bool loop) {
+    SceneObject& o = Make("Dark");
+    ParticleSystem& p = o.AddComponent<ParticleSystem>();
+    p.loop = loop;
+    p.emissionRate = 20.0f;
+    p.startLifetime = 2.0f;
+    SceneObject& c = Make("Sparks", &o.transform());
+    child = &c.AddComponent<ParticleSystem>();
+    child->emissionRate = 20.0f;
+    child->startLifetime = 2.0f;
+    return p;
+  }
+  ParticleSystem* child = nullptr;
+};
+
+TEST_F(ParticleSystemTest, StopWithClearingRemovesParticlesOfParentAndChildren) {
+  ParticleSystem& p = Effect(true);
+  Frames(30);
+  ASSERT_GT(p.particleCount(), 0);
+  ASSERT_GT(child->particleCount(), 0);
+
+  p.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+  EXPECT_EQ(p.particleCount(), 0);
+  EXPECT_EQ(child->particleCount(), 0);
+  EXPECT_FALSE(p.isPlaying());
+  EXPECT_FALSE(child->isPlaying());
+  Frames(10);
+  EXPECT_EQ(p.particleCount() + child->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, StopWithoutClearingLetsLiveParticlesRunOut) {
+  ParticleSystem& p = Effect(true);
+  Frames(30);
+  int alive = p.particleCount();
+  p.Stop();
+  EXPECT_FALSE(p.isEmitting());
+  EXPECT_FALSE(child->isEmitting());
+  EXPECT_TRUE(p.isPlaying()) << "its particles still fly";
+  EXPECT_EQ(p.particleCount(), alive);
+  Frames(105);  // 1.75 s: the older half has lived its 2 s
+  EXPECT_GT(p.particleCount(), 0);
+  EXPECT_LT(p.particleCount(), alive);
+  Frames(60);
+  EXPECT_EQ(p.particleCount(), 0);
+  EXPECT_FALSE(p.isPlaying());
+
+  p.Play();
+  EXPECT_TRUE(p.isEmitting());
+  EXPECT_TRUE(child->isEmitting());
+}
+
+TEST_F(ParticleSystemTest, StopOfTheParentAloneKeepsChildrenEmitting) {
+  ParticleSystem& p = Effect(true);
+  Frames(5);
+  p.Stop(false);
+  EXPECT_FALSE(p.isEmitting());
+  EXPECT_TRUE(child->isEmitting());
+}
+
+TEST_F(ParticleSystemTest, OneShotEffectEndsAfterItsDurationAndBurstsOnPlay) {
+  ParticleSystem& p = Effect(false);
+  p.burstCount = 5;
+  p.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+  p.Play(false);
+  EXPECT_EQ(p.particleCount(), 5);
+  Frames(8, 0.125f);  // the 1 s cycle
+  EXPECT_FALSE(p.isEmitting());
+  EXPECT_EQ(p.particleCount(), 25) << "five at once, then twenty over the second";
+  EXPECT_TRUE(p.isPlaying());
+}
+
+TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
+  auto run = [](int seed) {
+    Engine e;
+    SceneObject& o = e.CreateObject("Blood");
+    ParticleSystem& p = o.AddComponent<ParticleSystem>();
+    p.randomSeed = seed;
+    p.Stop(true, ParticleStopBehavior::StopEmittingAndClear);
+    p.Play();
+    e.RunFrames(20, test::kFrame);
+    return p.particles().back().position;
+  };
+  EXPECT_TRUE(run(7) == run(7));
+  EXPECT_FALSE(run(7) == run(8));
+}
+
+}  // namespace
+}  // namespace nox
