@@ -44,9 +44,9 @@ bool ToSize(const std::string& s, int& w, int& h) {
 
 std::optional<long> AppOptions::FixedFrameCount() const {
   if (frames) return frames;
-  if (seconds) return static_cast<long>(std::ceil(*seconds / frameTime - 1e-6));
+  if (seconds) return static_cast<long>(std::ceil(*seconds / frameTime - 1e-3));
   if (!screenshot.empty()) return kDefaultScreenshotFrames;
-  if (headless && replay.empty()) return static_cast<long>(std::ceil(kDefaultHeadlessSeconds / frameTime - 1e-6));
+  if (headless && replay.empty()) return static_cast<long>(std::ceil(kDefaultHeadlessSeconds / frameTime - 1e-3));
   return std::nullopt;
 }
 

@@ -1,0 +1,164 @@
+#include <stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/AppOptions.h"
+#include "app/AppRunner.h"
+#include "support/EngineTest.h"
+
+namespace nox::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class AppRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nox_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  int Run(std::vector<std::string> args, InputSource* input = nullptr) {
+    AppOptions options;
+    std::string error;
+    EXPECT_TRUE(ParseOptions(args, options, error)) << error;
+    out.str("");
+    err.str("");
+    AppRunner runner(options, out, err);
+    runner.SetInputOverride(input);
+    return runner.Run();
+  }
+  std::string P(const char* name) const { return (dir / name).string(); }
+
+  fs::path dir;
+  std::ostringstream out, err;
+};
+
+TEST_F(AppRunTest, ARecordedRunReplaysToTheSameTraceTwice) {
+  // A drag to the upper right of the screen centre, lifted outside the window.
+  ScriptedInput drag;
+  drag.PointerDown(10, {300, 600}).PointerMove(40, {420, 700}).PointerUp(90, {500, 900});
+  drag.Key(100, KeyCode::Q);
+  ASSERT_EQ(Run({"--headless", "--frames", "150", "--seed", "5", "--record", P("run.noxinput"), "--trace",
+                 P("original.jsonl")},
+                &drag),
+            0)
+      << err.str();
+  ASSERT_EQ(Run({"--headless", "--replay", P("run.noxinput"), "--trace", P("a.jsonl")}), 0) << err.str();
+  ASSERT_EQ(Run({"--headless", "--replay", P("run.noxinput"), "--trace", P("b.jsonl")}), 0) << err.str();
+  std::string original = Slurp(dir / "original.jsonl");
+  EXPECT_EQ(Slurp(dir / "a.jsonl"), Slurp(dir / "b.jsonl"));
+  EXPECT_EQ(Slurp(dir / "a.jsonl"), original);
+  // 150 lines, and the drag moved the creature.
+  EXPECT_EQ(std::count(original.begin(), original.end(), '\n'), 150);
+  EXPECT_NE(original.find("\"frame\":150,"), std::string::npos);
+  std::string last = original.substr(original.rfind("{\"frame\""));
+  EXPECT_NE(original.find("\"creature\":[0,"), std::string::npos);
+  EXPECT_EQ(last.find("\"creature\":[0,"), std::string::npos) << last;
+}
+
+TEST_F(AppRunTest, ScreenshotShowsTheHudBarAndTheDarkCreatureWithoutADisplay) {
+  ASSERT_EQ(Run({"--screenshot", P("shot.png"), "--frames", "12", "--size", "270x480"}), 0) << err.str();
+  EXPECT_NE(out.str().find("screenshot written to " + P("shot.png")), std::string::npos);
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(P("shot.png").c_str(), &w, &h, &n, 4);
+  ASSERT_TRUE(png);
+  ASSERT_EQ(w, 270);
+  ASSERT_EQ(h, 480);
+  auto px = [&](int x, int yFromTop) { return png + (static_cast<size_t>(yFromTop) * w + x) * 4; };
+  // The clock bar: a red band across the top, left of its nearly full end.
+  int red = 0, all = 0;
+  for (int y = 20; y < 30; ++y)
+    for (int x = 20; x < 200; ++x, ++all) {
+      unsigned char* p = px(x, y);
+      if (p[0] > 180 && p[1] < 80 && p[2] < 80) ++red;
+    }
+  EXPECT_GT(red, all * 9 / 10);
+  // The creature: dark pixels around the screen's centre.
+  int dark = 0, near = 0;
+  for (int y = h / 2 - 8; y < h / 2 + 8; ++y)
+    for (int x = w / 2 - 8; x < w / 2 + 8; ++x, ++near) {
+      unsigned char* p = px(x, y);
+      if (p[0] < 40 && p[1] < 40 && p[2] < 50) ++dark;
+    }
+  EXPECT_GT(dark, near * 8 / 10);
+  // Opaque everywhere, although the bar's back plate is translucent.
+  bool opaque = true;
+  for (int i = 0; i < w * h; ++i) opaque = opaque && png[i * 4 + 3] == 255;
+  EXPECT_TRUE(opaque);
+  stbi_image_free(png);
+}
+
+TEST_F(AppRunTest, BrokenReplayFileIsReportedWithItsPlace) {
+  std::ofstream(dir / "bad.noxinput") << "nox-input 1\nseed 3\n1 0.016 kd Q\n2 fast\n";
+  EXPECT_EQ(Run({"--headless", "--replay", P("bad.noxinput")}), 1);
+  EXPECT_NE(err.str().find(P("bad.noxinput") + ":4: the frame duration"), std::string::npos) << err.str();
+  EXPECT_EQ(Run({"--headless", "--replay", P("missing.noxinput")}), 1);
+  EXPECT_NE(err.str().find(P("missing.noxinput") + ": cannot open"), std::string::npos) << err.str();
+  EXPECT_EQ(Run({"--headless", "--frames", "2", "--trace", P("no/such/dir/t.jsonl")}), 1);
+  EXPECT_NE(err.str().find("no/such/dir/t.jsonl"), std::string::npos) << err.str();
+}
+
+TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "unknown argument \"--bogus\""},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "bad value for --frames: \"ten\""},
+      {{"--frames", "0"}, "bad value for --frames"},
+      {{"--seconds", "-1"}, "bad value for --seconds"},
+      {{"--size", "100"}, "bad value for --size"},
+      {{"--seed", "1.5"}, "bad value for --seed"},
+      {{"--seconds", "1", "--frames", "3"}, "not both"},
+      {{"--record", "a", "--replay", "b"}, "cannot be used together"},
+      {{"--headless", "check-assets"}, "unknown argument \"check-assets\""},
+  };
+  for (const Case& c : cases) {
+    AppOptions o;
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(AppOptions, FrameCountsFollowTheRunKind) {
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<long> frames;
+  } cases[] = {
+      {{}, std::nullopt},                                       // the window runs until closed
+      {{"--headless"}, 600},                                    // ten seconds
+      {{"--headless", "--seconds", "2"}, 120},
+      {{"--headless", "--seconds", "1", "--frame-time", "0.02"}, 50},
+      {{"--screenshot", "x.png"}, 30},
+      {{"--screenshot", "x.png", "--frames", "3"}, 3},
+      {{"--headless", "--replay", "r"}, std::nullopt},          // as long as the recording
+  };
+  for (const Case& c : cases) {
+    AppOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseOptions(c.args, o, error)) << error;
+    EXPECT_EQ(o.FixedFrameCount(), c.frames) << (c.args.empty() ? "" : c.args.back());
+  }
+  AppOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseOptions({"check-assets", "--assets", "somewhere"}, o, error));
+  EXPECT_EQ(o.command, AppOptions::Command::CheckAssets);
+  EXPECT_EQ(o.assetRoot, "somewhere");
+}
+
+}  // namespace
+}  // namespace nox::app
