@@ -159,5 +159,17 @@ TEST_F(BootTest, EmptyAddressOpensNothingAndSaysWhy) {
   EXPECT_EQ(WebBrowser::Of(engine).requests(), std::vector<std::string>{"https://example.com/terms"});
 }
 
+TEST_F(BootTest, LoaderWithoutItsScreensIsRefusedWhenTheSceneIsRead) {
+  AssetErrors errors;
+  auto tree = AssetDatabase::Of(engine).ParseTreeText(
+      R"({"objects": [{"id": 1, "name": "Game", "components": [{"type": "ScenesLoader", "fields": {"privacyWindow": 1}}]}]})",
+      "scenes/Boot.json", false, errors);
+  EXPECT_FALSE(tree);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].file, "scenes/Boot.json");
+  EXPECT_EQ(errors[0].component, "ScenesLoader");
+  EXPECT_EQ(errors[0].field, "loadingScreen");
+}
+
 }  // namespace
 }  // namespace nox::test
