@@ -32,10 +32,8 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 p) {
-  if (!placed_) {
-    reference_ = AnchorReference();
-    placed_ = true;
-  }
+  reference_ = AnchorReference();
+  placed_ = true;
   Vector3 local = transform().localPosition();
   transform().SetLocalPosition(Vector3(reference_.x + p.x, reference_.y + p.y, local.z));
 }
