@@ -13,6 +13,7 @@
 #include "engine/gfx/GraphicsSystem.h"
 #include "engine/gfx/PngWriter.h"
 #include "engine/gfx/SceneDrawSource.h"
+#include "engine/gfx/UiDrawSource.h"
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlInputSource.h"
 #include "engine/platform/Window.h"
@@ -20,6 +21,7 @@
 #include "engine/replay/RecordingInput.h"
 #include "engine/replay/ReplayInput.h"
 #include "engine/replay/TraceWriter.h"
+#include "engine/ui/UiComponents.h"
 
 namespace nox::app {
 namespace {
@@ -34,6 +36,7 @@ double Now() {
 int AppRunner::CheckAssets() {
   Engine engine;
   RegisterRenderComponents(engine.components());
+  RegisterUiComponents(engine.components());
   AssetDatabase::Install(engine, options_.assetRoot);
   int errors = nox::CheckAssets(engine, out_);
   out_ << (errors ? std::to_string(errors) + " asset error(s)" : "assets are fine") << " in " << options_.assetRoot
@@ -153,12 +156,14 @@ int AppRunner::Run() {
 
   GraphicsSystem* graphics = nullptr;
   SceneDrawSource scene;
+  UiDrawSource ui;
   FpsOverlay fps;
   fps.visible = options_.showFps;
   fps_ = &fps;
   if (window) {
     if (!SetUpGraphics(engine, *window, mode, graphics)) return 1;
     graphics->AddSource(scene);
+    graphics->AddSource(ui);
   }
 
   TraceWriter trace;

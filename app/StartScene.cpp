@@ -11,6 +11,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
 
 namespace nox::app {
 namespace {
@@ -31,11 +35,47 @@ MeshRenderer& Mesh(Engine& engine, const char* name, MeshKind kind, Vector3 posi
   return r;
 }
 
+// An element of `size` canvas units, anchored at `anchor` (shares of the
+// parent) with its pivot there too, moved by `offset`.
+RectTransform& Element(Engine& engine, const char* name, Transform& parent, Vector2 anchor, Vector2 size,
+                       Vector2 offset = {}) {
+  auto& r = engine.CreateObject(name, &parent).AddComponent<RectTransform>();
+  r.anchorMin = r.anchorMax = r.pivot = anchor;
+  r.sizeDelta = size;
+  r.SetAnchoredPosition(offset);
+  return r;
+}
+
+Image& AddImage(RectTransform& r, Color c, std::string sprite = "") {
+  auto& image = r.sceneObject().AddComponent<Image>();
+  image.color = c;
+  image.sprite = std::move(sprite);
+  return image;
+}
+
+// The HUD on a canvas scaled from a 540 x 960 layout: the clock bar with its
+// seconds at the top, the joystick's base and knob at the bottom.
+void BuildHud(Engine& engine, DemoStatus& status) {
+  auto& canvas = engine.CreateObject("Canvas").AddComponent<Canvas>();
+  canvas.referenceResolution = {540, 960};
+  Transform& root = canvas.transform();
+  AddImage(Element(engine, "Bar Back", root, {0.5f, 1}, {480, 28}, {0, -30}), {0.1f, 0.1f, 0.12f, 0.8f});
+  Image& fill = AddImage(Element(engine, "Bar Fill", root, {0.5f, 1}, {480, 28}, {0, -30}), {0.9f, 0.15f, 0.2f, 1});
+  fill.type = ImageType::Filled;
+  auto& seconds = Element(engine, "Seconds", root, {0.5f, 1}, {200, 40}, {0, -64}).sceneObject().AddComponent<Label>();
+  seconds.fontSize = 30;
+  AddImage(Element(engine, "Joystick Base", root, {0.5f, 0}, {180, 180}, {0, 60}), {1, 1, 1, 0.5f}, "JoystickRing");
+  AddImage(Element(engine, "Joystick Knob", root, {0.5f, 0}, {80, 80}, {0, 110}), {1, 1, 1, 0.8f}, "JoystickKnob");
+  status.bar = &fill;
+  status.seconds = &seconds;
+}
+
 }  // namespace
 
 // A small demo until the game's boot scene exists: a lit ground with a few
 // boxes, a dark creature that walks where the pointer drags, its particles,
-// a ring line around the centre, and the clock bar on the HUD.
+// a ring line around the centre, its level mark, and the HUD's clock bar
+// and joystick.
 void BuildStartScene(Engine& engine, TraceWriter& trace) {
   Scene& scene = engine.CreateScene("Demo", 0);
   engine.SetActiveScene(scene);
@@ -77,9 +117,19 @@ void BuildStartScene(Engine& engine, TraceWriter& trace) {
     line.SetPosition(i, {std::cos(a) * 6, 0.05f, std::sin(a) * 6});
   }
 
-  SceneObject& hud = engine.CreateObject("HUD");
-  auto& status = hud.AddComponent<DemoStatus>();
+  SceneObject& mark = engine.CreateObject("Level Mark", &creature.transform());
+  mark.AddComponent<Canvas>().worldSpace = true;
+  auto& level = mark.AddComponent<RectTransform>();
+  level.sizeDelta = {1, 0.4f};
+  mark.transform().SetLocalPosition({0, 1.3f, 0});  // after the rect has placed itself
+  auto& label = mark.AddComponent<Label>();
+  label.SetText("Lv 1");
+  label.fontSize = 30;
+
+  SceneObject& game = engine.CreateObject("Level");
+  auto& status = game.AddComponent<DemoStatus>();
   status.walker = &creature.transform();
+  BuildHud(engine, status);
   status.Hook(trace);
 }
 

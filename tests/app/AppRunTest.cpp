@@ -79,7 +79,7 @@ TEST_F(AppRunTest, ScreenshotShowsTheHudBarAndTheDarkCreatureWithoutADisplay) {
   auto px = [&](int x, int yFromTop) { return png + (static_cast<size_t>(yFromTop) * w + x) * 4; };
   // The clock bar: a red band across the top, left of its nearly full end.
   int red = 0, all = 0;
-  for (int y = 20; y < 30; ++y)
+  for (int y = 18; y < 27; ++y)
     for (int x = 20; x < 200; ++x, ++all) {
       unsigned char* p = px(x, y);
       if (p[0] > 180 && p[1] < 80 && p[2] < 80) ++red;

@@ -1,0 +1,104 @@
+#include "engine/gfx/UiDrawSource.h"
+
+#include "engine/core/Engine.h"
+#include "engine/gfx/DrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+namespace nox {
+namespace {
+
+// Sprites are asset names; round ones draw with the built-in disc or ring.
+Sprite SpriteFor(const std::string& name) {
+  auto has = [&](const char* word) { return name.find(word) != std::string::npos; };
+  if (has("Ring") || has("ring") || has("Outline") || has("outline")) return Sprite::Ring;
+  if (has("Circle") || has("circle") || has("Knob") || has("knob") || has("Disc") || has("disc")) return Sprite::Circle;
+  return Sprite::White;
+}
+
+FillMode FillFor(const Image& image) {
+  if (image.type != ImageType::Filled) return FillMode::None;
+  switch (image.fillMethod) {
+    case FillMethod::Horizontal: return FillMode::Horizontal;
+    case FillMethod::Vertical: return FillMode::Vertical;
+    case FillMethod::Radial360: return FillMode::Radial;
+  }
+  return FillMode::None;
+}
+
+}  // namespace
+
+std::string& UiDrawSource::NextText() {
+  if (used_ == texts_.size()) texts_.emplace_back();
+  return texts_[used_++];
+}
+
+void UiDrawSource::Collect(Engine& engine, DrawList& list) {
+  used_ = 0;
+  UiSystem& ui = UiSystem::Of(engine);
+  for (Canvas* c : ui.canvases().items())
+    if (c && c->worldSpace) Walk(c->transform(), true, list);
+  for (Canvas* c : ui.DrawOrder()) Walk(c->transform(), false, list);
+}
+
+void UiDrawSource::Walk(const Transform& t, bool world, DrawList& list) {
+  const SceneObject& o = t.sceneObject();
+  if (!o.activeInHierarchy()) return;
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (const auto* image = dynamic_cast<const Image*>(c.get()); image && !world) AddImage(*image, list);
+    if (const auto* label = dynamic_cast<const Label*>(c.get())) AddLabel(*label, world, list);
+  }
+  for (const Transform* child : t.children()) Walk(*child, world, list);
+}
+
+void UiDrawSource::AddImage(const Image& image, DrawList& list) {
+  const RectTransform* rt = image.rectTransform();
+  if (!rt || image.color.a <= 0.0f) return;
+  Vector3 corners[4];
+  rt->GetWorldCorners(corners);
+  RectDraw r;
+  r.x = corners[0].x;
+  r.y = corners[0].y;
+  r.width = corners[2].x - corners[0].x;
+  r.height = corners[2].y - corners[0].y;
+  r.color = image.color;
+  r.sprite = SpriteFor(image.sprite);
+  r.fill = FillFor(image);
+  r.fillAmount = image.fillAmount();
+  list.AddRect(r);
+}
+
+void UiDrawSource::AddLabel(const Label& label, bool world, DrawList& list) {
+  const RectTransform* rt = label.rectTransform();
+  if (!rt || label.text().empty()) return;
+  std::string& text = NextText();
+  text = label.richText ? label.plainText() : label.text();
+  Vector3 corners[4];
+  rt->GetWorldCorners(corners);
+  TextDraw t;
+  t.text = text;
+  t.color = label.color;
+  if (world) {
+    t.inWorld = true;
+    t.world = (corners[0] + corners[2]) * 0.5f;
+    t.pixelSize = label.fontSize * 0.6f;
+    list.AddText(t);
+    return;
+  }
+  float scale = label.transform().lossyScale().y;
+  t.pixelSize = label.fontSize * scale;
+  float middle = (corners[0].y + corners[2].y) * 0.5f;
+  t.screen.y = middle - t.pixelSize * 0.35f;  // the cap height's middle sits on the rect's middle
+  switch (label.alignment) {
+    case TextAlignment::Left: t.screen.x = corners[0].x; t.align = TextAlign::Left; break;
+    case TextAlignment::Center: t.screen.x = (corners[0].x + corners[2].x) * 0.5f; t.align = TextAlign::Center; break;
+    case TextAlignment::Right: t.screen.x = corners[2].x; t.align = TextAlign::Right; break;
+  }
+  list.AddText(t);
+}
+
+}  // namespace nox
