@@ -26,7 +26,7 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& file, std::
 // Controller:
 //   { "parameters": [ { "name": "movement", "type": "bool", "default": false },
 //                     { "name": "shot", "type": "trigger" } ],
-//     "states": [ { "name": "idle", "clip": "animations/humanoid/idle.json", "speed": 1 } ],
+//     "states": [ { "name": "idle", "clip": "animations/humanoid/idle.anim.json", "speed": 1 } ],
 //     "defaultState": "idle",
 //     "transitions": [ { "from": "idle" or "any", "to": "walk",
 //                        "conditions": [ { "parameter": "movement", "mode": "if" } ],

@@ -18,7 +18,13 @@ using OrderedJson = nlohmann::ordered_json;
 class AssetFileError : public std::runtime_error {
  public:
   AssetFileError(const std::string& file, const std::string& where, const std::string& message)
-      : std::runtime_error(file + ": " + (where.empty() ? "/" : where) + ": " + message) {}
+      : std::runtime_error(file + ": " + (where.empty() ? "/" : where) + ": " + message), where_(where), message_(message) {}
+  const std::string& where() const { return where_; }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string where_;
+  std::string message_;
 };
 
 // Typed reads of the members of an asset file's JSON, each naming the file

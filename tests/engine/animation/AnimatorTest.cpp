@@ -314,7 +314,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST_F(AnimatorTest, HandGoalIsReachedWithTheTwoBoneSolver) {
-  auto rig = ParseRig("assets/rigs/humanoid.json", ReadFile("assets/rigs/humanoid.json"));
+  auto rig = ParseRig("assets/rigs/humanoid.rig.json", ReadFile("assets/rigs/humanoid.rig.json"));
   SceneObject& body = Make("Body");
   RigBuilder& builder = body.AddComponent<RigBuilder>();
   builder.rig = AssetRef<Rig>(rig);

@@ -3,7 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimationFiles.h"
+#include "engine/assets/AssetDatabase.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RigBuilder.h"
 #include "engine/animation/RigRenderer.h"
@@ -29,7 +31,7 @@ const std::vector<std::string> kHumanoid = {
 class RigTest : public test::EngineTest {};
 
 TEST_F(RigTest, SkeletonDescriptionKeepsTheFileOrderAndBuildsTheHierarchy) {
-  auto rig = ParseRig("assets/rigs/humanoid.json", ReadFile("assets/rigs/humanoid.json"));
+  auto rig = ParseRig("assets/rigs/humanoid.rig.json", ReadFile("assets/rigs/humanoid.rig.json"));
   EXPECT_EQ(rig->skeletonBoneNames(), kHumanoid);
   EXPECT_EQ(rig->BoneName(HumanBodyBones::LeftHand), "LeftHand");
 
@@ -81,7 +83,7 @@ TEST_F(RigTest, HumanoidControllerPlaysWalkShotAndDeath) {
   ClipLoader load = [](const std::string& path) { return ParseAnimationClip(path, ReadFile("assets/" + path)); };
   const char* file = "assets/animations/humanoid/humanoid.controller.json";
   auto controller = ParseAnimatorController(file, ReadFile(file), load);
-  auto rig = ParseRig("assets/rigs/humanoid.json", ReadFile("assets/rigs/humanoid.json"));
+  auto rig = ParseRig("assets/rigs/humanoid.rig.json", ReadFile("assets/rigs/humanoid.rig.json"));
   SceneObject& body = Make("Body");
   body.AddComponent<RigBuilder>().rig = AssetRef<Rig>(rig);
   body.GetComponent<RigBuilder>()->Build();
@@ -101,6 +103,19 @@ TEST_F(RigTest, HumanoidControllerPlaysWalkShotAndDeath) {
   EXPECT_EQ(a.currentStateName(), "death");
   EXPECT_LT(body.transform().Find("Hips")->localPosition().y, 0.3f);
   EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(RigTest, AssetDatabaseLoadsControllersWithTheirClipsShared) {
+  AssetDatabase& db = AssetDatabase::Install(engine, "assets");
+  RegisterAnimationAssets(db);
+  auto legs = db.LoadOrThrow<AnimatorController>("animations/humanoid/humanoid.controller.json");
+  auto walk = db.LoadOrThrow<AnimationClip>("animations/humanoid/walk.anim.json");
+  EXPECT_EQ(legs->states[legs->FindState("walk")].clip.get(), walk.get());
+  EXPECT_EQ(db.LoadOrThrow<Rig>("rigs/humanoid.rig.json")->skeleton.size(), kHumanoid.size());
+
+  AssetErrors errors;
+  EXPECT_FALSE(db.Load<AnimatorController>("animations/missing.controller.json", errors));
+  EXPECT_FALSE(errors.empty());
 }
 
 TEST_F(RigTest, BrokenFilesNameTheFileAndPlace) {
