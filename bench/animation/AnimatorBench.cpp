@@ -1,0 +1,51 @@
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/animation/AnimationFiles.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/RigBuilder.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One frame of animation for `n` walking humanoids (the shipped rig and
+// controller), cross-fades included as the walk toggles.
+void BM_AnimateHumanoids(benchmark::State& state) {
+  using namespace nox;
+  Engine engine;
+  nox::ClipLoader load = [](const std::string& p) { return ParseAnimationClip(p, ReadFile("assets/" + p)); };
+  const char* file = "assets/animations/humanoid/humanoid.controller.json";
+  AssetRef<AnimatorController> controller(ParseAnimatorController(file, ReadFile(file), load));
+  AssetRef<Rig> rig(ParseRig("rigs", ReadFile("assets/rigs/humanoid.rig.json")));
+  std::vector<Animator*> animators;
+  for (int i = 0; i < state.range(0); ++i) {
+    SceneObject& o = engine.CreateObject("Enemy");
+    o.AddComponent<RigBuilder>().rig = rig;
+    o.GetComponent<RigBuilder>()->Build();
+    Animator& a = o.AddComponent<Animator>();
+    a.SetRuntimeAnimatorController(controller);
+    a.SetBool("movement", i % 2 == 0);
+    animators.push_back(&a);
+  }
+  AnimationSystem& system = AnimationSystem::Of(engine);
+  int frame = 0;
+  for (auto _ : state) {
+    if (++frame % 120 == 0)
+      for (Animator* a : animators) a->SetBool("movement", !a->GetBool("movement"));
+    system.Animate(1.0f / 60.0f);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AnimateHumanoids)->Arg(1)->Arg(50);
+
+}  // namespace
