@@ -2,6 +2,15 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Ref.h"
+
+namespace nox {
+class Animator;
+class Image;
+class Label;
+class Slider;
+}  // namespace nox
 
 // The HUD's life clock: a bar (slider, filled image or both) holding the
 // share of the clock left, the seconds left followed by "s", and a pulse that
@@ -20,4 +29,14 @@ class UI_LifetimeBar : public nox::Behaviour {
   // from the critical share down; off at normal speed above it and at an
   // empty clock.
   static Pulse PulseFor(float share, float criticalPercent);
+
+  void Update() override;
+  void VisitFields(nox::FieldVisitor& v) override;
+
+ private:
+  nox::Ref<nox::Label> secondsTMP;
+  nox::Ref<nox::Slider> slider;
+  nox::Ref<nox::Image> fillImage;
+  nox::Ref<nox::Animator> animator;
+  float criticalPercent = 0.5f;
 };

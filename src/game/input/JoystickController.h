@@ -1,9 +1,15 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+
+namespace nox {
+class Button;
+class RectTransform;
+}  // namespace nox
 
 class PlayerController;
 
@@ -14,6 +20,24 @@ class PlayerController;
 // element positions compare directly with the pointer.
 class JoystickController : public nox::Behaviour {
  public:
+  nox::Ref<nox::Button> button_Joystick;
+
+  void OnDrag(const nox::PointerEventData&) override;
+  void OnBeginDrag(const nox::PointerEventData&) override;
+  void OnPointerUp(const nox::PointerEventData&) override;
+  void Start() override;
+  void VisitFields(nox::FieldVisitor& v) override;
+
+  // Takes the level's player again.
+  void ResetPlayer();
+  // Turns the creature's asked-for heading by the drag.
+  void TransformRotationToVector3(nox::Vector2 d2);
+  // Turns the creature step by step, by the angle from the previous drag vector.
+  void TransformRotation(nox::Vector2 d2);
+  bool Call(std::string_view method, const nox::CallArg& arg) override;
+
+  float Radius() const { return radius; }
+
   // Unsigned angle in degrees; 0 when either vector is (nearly) zero.
   static float AngleDeg(nox::Vector2 u, nox::Vector2 v);
   // The knob's world position for a pointer at `pointer` when the drag began
@@ -27,4 +51,18 @@ class JoystickController : public nox::Behaviour {
   static nox::Vector3 HeadingFromDrag(nox::Vector2 d2, nox::Vector3 cameraForward, nox::Vector3 creatureForward);
   // The turn in degrees of the incremental steering from `previous` to `d2`.
   static float IncrementalTurn(nox::Vector2 d2, nox::Vector2 previous);
+
+ private:
+  nox::Vector3 PointerPosition() const;
+
+  nox::Ref<nox::RectTransform> rect_Joystick;
+  nox::Ref<nox::RectTransform> rect_JoystickCircle;
+  nox::Ref<nox::SceneObject> imageLook;
+  nox::Ref<PlayerController> player;
+  nox::Vector3 startPos;
+  nox::Vector2 oldVector{0.0f, 1.0f};
+  float radius = 0.0f;
+  nox::Vector3 StartPositionJoystickGO;
+  nox::Quaternion StartUPLookRotation;
+  nox::Vector3 start_mouse_pos;
 };

@@ -1,0 +1,177 @@
+#include "game/player/PlayerController.h"
+
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MissingReferenceError.h"
+#include "engine/core/SceneObject.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/combat/HealthController.h"
+#include "game/flow/LevelManager.h"
+#include "game/flow/ScenesLoader.h"
+#include "game/flow/UI_LevelManager.h"
+#include "game/player/AnimatorListener.h"
+#include "game/player/MotionCapturer.h"
+#include "game/player/UI_Label.h"
+#include "game/player/VisualLevelData.h"
+#include "game/player/VisualLevelData_Extension.h"
+
+using nox::Vector3;
+
+void PlayerController::Start() {
+  life_timer = maxTimeInAir;
+  // The subscription outlives nothing: it checks that the creature still
+  // exists, since its health component may sit on another object.
+  nox::Ref<PlayerController> self(this);
+  healthController->OnDeath += [self] {
+    if (PlayerController* p = self.get()) p->Death();
+  };
+  armsMotionCapturer->followerRoot = &victimLegsAnimator->transform();
+  armsMotionCapturer->Init();
+  for (const auto& o : activateOnNox)
+    if (o) o->SetActive(false);
+  SetLevel(1);
+  startMaxTimeInBody = maxTimeInBody;
+}
+
+void PlayerController::Update() {
+  if (canMove()) {
+    if (life_timer >= 0.0f) {
+      life_timer -= engine().time().deltaTime;
+    } else if (HasVictim()) {
+      Released();
+    } else if (isLife) {
+      Death();
+      life_timer = 0.0f;
+    }
+  }
+  const nox::Input& input = engine().input();
+  if (input.GetKeyDown(nox::KeyCode::Q)) Released();
+  if (input.GetKeyDown(nox::KeyCode::W)) healthController->TakeDamage(healthController->Health + 1.0f, transform().position());
+}
+
+void PlayerController::Stop() {
+  if (victimLegsAnimator) victimLegsAnimator->SetBool("movement", false);
+}
+
+void PlayerController::Movement() { transform().SetRotation(nox::Quaternion::LookRotation(targetForward, Vector3::up())); }
+
+void PlayerController::AlignmentAngle(float angle) { transform().Rotate({0.0f, angle, 0.0f}); }
+
+void PlayerController::SetPoint(Vector3 point) {
+  if (!canMove()) return;
+  active_joystick = true;
+  agent->SetStopped(false);
+  agent->SetDestination(point);
+}
+
+float PlayerController::RemainTimePercent() const {
+  float full = HasVictim() ? maxTimeInBody : maxTimeInAir;
+  // A clock of zero length has no share left rather than a NaN or infinite one.
+  if (full == 0.0f) return 0.0f;
+  return life_timer / full;
+}
+
+float PlayerController::RemainLifeTimeSec() const { return life_timer + 0.9f; }
+
+void PlayerController::SetLevel(int v) {
+  level = v;
+  levelMark->tmp->SetText(std::to_string(v) + " Lv");
+  currentVisual = VisualLevelData_Extension::ActivateLevel(visualLevels, v);
+}
+
+void PlayerController::Released() {
+  if (HasVictim() && captureRoutine) {
+    StopRoutine(captureRoutine);
+    captureRoutine = {};
+  }
+  currentVictimIsBoss = false;
+  // A step that fails on a missing reference skips the rest of the steps,
+  // but the release always ends with no host and movement allowed.
+  try {
+    ReleaseSteps();
+  } catch (const nox::MissingReferenceError&) {
+  }
+  current_victim = nullptr;
+  _canMove = true;
+}
+
+void PlayerController::ReleaseSteps() {
+  const auto& manager = LevelManager::Instance();
+  if (manager && manager->bossCamera) manager->bossCamera->SetActive(false);
+  life_timer = maxTimeInAir;
+  current_victim = nullptr;
+  _canMove = true;
+  armsMotionCapturer->followerRoot = &victimLegsAnimator->transform();
+  armsMotionCapturer->Init();
+  animatorListener->events.clear();
+  if (isLife) {
+    currentVisual->noxAnimator->ResetTrigger("jump_up");
+    currentVisual->noxAnimator->SetTrigger("jump_down");
+    nox::Ref<PlayerController> self(this);
+    manager->StartTimer(0.2f, [self] {
+      // The tier current when the action runs gets the trigger.
+      if (PlayerController* p = self.get()) p->currentVisual->creatureScaleAnimator->SetTrigger("scale_up");
+    });
+  }
+  StopDarkEffects();
+  UI_LevelManager::Instance()->ActivateFreeMode();
+  for (const auto& o : activateOnNox)
+    if (o) o->SetActive(false);
+}
+
+void PlayerController::StopDarkEffects() {
+  for (const auto& effect : darkEffects) {
+    if (!effect) continue;
+    // Looping effects vanish at once; one-shot ones let their particles run out.
+    if (effect->loop)
+      effect->Stop(true, nox::ParticleStopBehavior::StopEmittingAndClear);
+    else
+      effect->Stop(true, nox::ParticleStopBehavior::StopEmitting);
+  }
+}
+
+void PlayerController::Death() {
+  isLife = false;
+  if (HasVictim()) Released();
+  VisualLevelData& tier = *currentVisual;
+  tier.noxAnimator->SetTrigger("death");
+  tier.creatureScaleAnimator->SetTrigger("scale_down");
+  tier.creatureAnimator->SetTrigger("death");
+  SpawnDeathEffects();
+  LevelManager::Instance()->StartTimer(3.0f, [] { ScenesLoader::Instance()->LoadMainScene(); });
+}
+
+void PlayerController::SpawnDeathEffects() {
+  Vector3 p = transform().position();
+  if (deathNoxExplosionEffect) {
+    nox::SceneObject& explosion =
+        deathNoxExplosionEffect->Instantiate(engine(), p + Vector3::up() * 0.5f, nox::Quaternion::identity());
+    engine().Destroy(explosion, 5.0f);
+  }
+  if (deathBloodPoolEffect) deathBloodPoolEffect->Instantiate(engine(), p, nox::Quaternion::identity());
+}
+
+void PlayerController::VisitFields(nox::FieldVisitor& v) {
+  v.Field("victimLegsAnimator", victimLegsAnimator, nox::kFieldRequired);
+  v.Field("victimArmsAnimator", victimArmsAnimator, nox::kFieldRequired);
+  v.Field("speedWalk", speedWalk);
+  v.Field("agent", agent);
+  v.Field("levelMark", levelMark, nox::kFieldRequired);
+  v.Field("healthController", healthController, nox::kFieldRequired);
+  v.Field("visualLevels", visualLevels);
+  v.Field("legsMotionCapturer", legsMotionCapturer, nox::kFieldRequired);
+  v.Field("armsMotionCapturer", armsMotionCapturer, nox::kFieldRequired);
+  v.Field("animatorListener", animatorListener, nox::kFieldRequired);
+  v.Field("maxTimeInAir", maxTimeInAir);
+  v.Field("maxTimeInBody", maxTimeInBody);
+  v.Field("darkEffects", darkEffects);
+  v.Field("activateOnNox", activateOnNox);
+  v.Field("noxMaterial", noxMaterial);
+  v.Field("deathNoxExplosionEffect", deathNoxExplosionEffect);
+  v.Field("deathBloodPoolEffect", deathBloodPoolEffect);
+  v.Field("playerFollowerTemplate", playerFollowerTemplate);
+}

@@ -1,0 +1,96 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Vector3.h"
+
+namespace nox {
+class Animator;
+class Material;
+class NavMeshAgent;
+class ParticleSystem;
+class Rigidbody;
+class Template;
+}  // namespace nox
+
+class EnemyController;
+class HealthController;
+class MotionCapturer;
+class AnimatorListener;
+class UI_Label;
+class VisualLevelData;
+
+// The player creature: whether it lives and may move, its level and the
+// visual tier that shows it, its life clock, its walking and turning, and the
+// host it possesses. One per level, reached through LevelManager's `player`.
+class PlayerController : public nox::Behaviour {
+ public:
+  nox::Ref<nox::Animator> victimLegsAnimator;
+  nox::Ref<nox::Animator> victimArmsAnimator;
+  float speedWalk = 1.0f;
+  nox::Ref<UI_Label> levelMark;
+  nox::Ref<HealthController> healthController;
+
+  // True while the creature is being steered (a joystick drag, or a tap
+  // destination); the physics-step walking runs while it is set.
+  bool active_joystick = false;
+  // Heading asked for by the drag joystick.
+  nox::Vector3 targetForward;
+
+  bool canMove() const { return _canMove && isLife; }
+  int Level() const { return level; }
+  bool isAlive() const { return isLife; }
+  float lifeTimer() const { return life_timer; }
+  const nox::Ref<VisualLevelData>& CurrentVisual() const { return currentVisual; }
+  // True while the creature possesses a host whose object still exists.
+  bool HasVictim() const { return current_victim.alive(); }
+
+  void SetPoint(nox::Vector3 point);
+  virtual void Stop();
+  void AlignmentAngle(float angle);
+  void Movement();
+  // Share of the life clock left; not clamped (negative in the frame before
+  // the clock's end is acted on).
+  float RemainTimePercent() const;
+  // The clock's seconds as the HUD counts them.
+  float RemainLifeTimeSec() const;
+
+  void Start() override;
+  void Update() override;
+  void VisitFields(nox::FieldVisitor& v) override;
+
+ private:
+  void SetLevel(int v);
+  void Released();
+  void ReleaseSteps();
+  void Death();
+  void SpawnDeathEffects();
+  void StopDarkEffects();
+
+  std::vector<nox::Ref<VisualLevelData>> visualLevels;
+  nox::Ref<nox::Rigidbody> physicsBody;
+  nox::Ref<nox::NavMeshAgent> agent;
+  nox::Ref<MotionCapturer> legsMotionCapturer;
+  nox::Ref<MotionCapturer> armsMotionCapturer;
+  nox::Ref<AnimatorListener> animatorListener;
+  float maxTimeInAir = 5.0f;
+  float maxTimeInBody = 5.0f;
+  std::vector<nox::Ref<nox::ParticleSystem>> darkEffects;
+  std::vector<nox::Ref<nox::SceneObject>> activateOnNox;
+  nox::AssetRef<nox::Material> noxMaterial;
+  nox::AssetRef<nox::Template> deathNoxExplosionEffect;
+  nox::AssetRef<nox::Template> deathBloodPoolEffect;
+  nox::AssetRef<nox::Template> playerFollowerTemplate;
+
+  nox::Ref<EnemyController> current_victim;
+  nox::RoutineHandle captureRoutine;
+  bool _canMove = true;
+  float life_timer = 1.0f;
+  bool isLife = true;
+  int level = 1;
+  nox::Ref<VisualLevelData> currentVisual;
+  float startMaxTimeInBody = 5.0f;
+  bool currentVictimIsBoss = false;
+};
