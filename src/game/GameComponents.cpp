@@ -9,9 +9,14 @@
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
+#include "game/hud/UI_LifetimeBar.h"
+#include "game/input/JoystickController.h"
 #include "game/player/AnimatorListener.h"
 #include "game/player/IK_Controller.h"
 #include "game/player/MotionCapturer.h"
+#include "game/player/PlayerController.h"
+#include "game/player/UI_Label.h"
+#include "game/player/VisualLevelData.h"
 
 void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<HealthController>("HealthController");
@@ -25,4 +30,9 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<GameManager>("GameManager");
   registry.Register<ScenesLoader>("ScenesLoader");
   registry.Register<PrivacyPolicy>("PrivacyPolicy");
+  registry.Register<PlayerController>("PlayerController");
+  registry.Register<VisualLevelData>("VisualLevelData");
+  registry.Register<UI_Label>("UI_Label");
+  registry.Register<JoystickController>("JoystickController");
+  registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
 }
