@@ -7,6 +7,7 @@
 #include "game/flow/PrivacyPolicy.h"
 #include "game/flow/ScenesLoader.h"
 #include "game/flow/UI_LevelManager.h"
+#include "game/hud/CameraController.h"
 #include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
 #include "game/hud/UI_LifetimeBar.h"
@@ -27,6 +28,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_LevelManager>("UI_LevelManager");
   registry.Register<IK_Controller>("IK_Controller");
   registry.Register<RotateToCamera>("RotateToCamera");
+  registry.Register<CameraController>("CameraController");
   registry.Register<GameManager>("GameManager");
   registry.Register<ScenesLoader>("ScenesLoader");
   registry.Register<PrivacyPolicy>("PrivacyPolicy");

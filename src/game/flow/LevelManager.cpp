@@ -1,6 +1,7 @@
 #include "game/flow/LevelManager.h"
 
 #include "engine/core/Engine.h"
+#include "game/player/PlayerController.h"
 
 nox::Ref<LevelManager> LevelManager::instance;
 
@@ -37,6 +38,7 @@ nox::Routine LevelManager::EndOfFrameRoutine(nox::Action action) {
 }
 
 void LevelManager::VisitFields(nox::FieldVisitor& v) {
+  v.Field("player", player, nox::kFieldRequired);
   v.Field("bossCamera", bossCamera);
   v.Field("absorbVictim", absorbVictim);
 }
