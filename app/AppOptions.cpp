@@ -75,6 +75,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.headless = true;
     } else if (a == "--fps") {
       o.showFps = true;
+    } else if (a == "--uncapped") {
+      o.uncapped = true;
     } else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -123,6 +125,8 @@ Options:
   --screenshot FILE    draw the frames offscreen (no window or display needed)
                        and write the last one to FILE as a PNG (default 30 frames)
   --fps                show the frame rate in a corner of the window
+  --uncapped           draw as fast as possible instead of at the game's frame
+                       rate (for measuring); the frame rate is printed at the end
   --assets DIR         the asset folder (default assets)
   --help               show this text
 

@@ -20,6 +20,7 @@ struct AppOptions {
   std::string record, replay, trace, screenshot;
   std::string assetRoot = "assets";
   bool showFps = false;
+  bool uncapped = false;  // no frame pacing, for measuring
   bool help = false;
 
   // Frames to run at a fixed frame time; empty means "until the window closes".

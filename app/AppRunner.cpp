@@ -102,12 +102,15 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     else engine.input().SetSource(&sdl);
   }
   FramePacer pacer;
-  pacer.Tick(engine.application().targetFrameRate);
+  auto target = [&] { return options_.uncapped ? -1 : engine.application().targetFrameRate; };
+  pacer.Tick(target());
+  const double start = Now();
+  long n = 0;
   std::optional<long> limit = options_.FixedFrameCount();
   if (replaying_ && !limit) limit = static_cast<long>(replay_.frames.size());
-  for (long n = 0; !sdl.quitRequested() && (!limit || n < *limit); ++n) {
+  for (; !sdl.quitRequested() && (!limit || n < *limit); ++n) {
     if (replaying_ || override_) sdl.Poll(ignored, 0);
-    double measured = n == 0 ? options_.frameTime : pacer.Tick(engine.application().targetFrameRate);
+    double measured = n == 0 ? options_.frameTime : pacer.Tick(target());
     float dt = replaying_ ? FrameDuration(engine.time().frameCount + 1) : static_cast<float>(measured);
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
@@ -116,6 +119,12 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     fps_->counter.AddFrame(measured);
     window.SwapBuffers();
   }
+  const double seconds = Now() - start;
+  char line[160];
+  std::snprintf(line, sizeof line, "%ld frames in %.2f s: %.1f frames per second, %.1f at the end (%s, %s)\n", n,
+                seconds, seconds > 0 ? double(n) / seconds : 0.0, fps_->counter.fps(), window.videoDriver().c_str(),
+                window.glRenderer().c_str());
+  out_ << line;
 }
 
 bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {

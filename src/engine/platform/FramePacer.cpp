@@ -26,7 +26,7 @@ double FramePacer::Tick(int targetFrameRate) {
   if (targetFrameRate > 0) {
     double period = 1.0 / targetFrameRate;
     deadline_ += period;
-    if (now > deadline_ + period) deadline_ = now;
+    if (now > deadline_ + kMaxLag) deadline_ = now;
     if (deadline_ > now) {
       sleep_(deadline_ - now);
       now = clock_();

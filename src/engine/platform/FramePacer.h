@@ -4,9 +4,10 @@
 namespace nox {
 
 // Keeps a windowed game at its target frame rate and measures each frame's
-// duration. Deadlines advance by whole periods so the rate holds on average;
-// after a stall longer than a period the schedule restarts instead of
-// rushing through the missed frames.
+// duration. Deadlines advance by whole periods so the rate holds on average
+// (a slow frame is made up by shorter waits after it); after a stall of more
+// than kMaxLag the schedule restarts instead of rushing through the missed
+// frames.
 class FramePacer {
  public:
   using Clock = std::function<double()>;        // seconds, monotonic
@@ -21,6 +22,8 @@ class FramePacer {
   double Tick(int targetFrameRate);
 
  private:
+  static constexpr double kMaxLag = 0.1;
+
   Clock clock_;
   Sleep sleep_;
   bool started_ = false;

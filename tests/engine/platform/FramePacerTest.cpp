@@ -33,6 +33,18 @@ TEST(FramePacer, HoldsTheTargetRateWhenFramesAreFast) {
   EXPECT_NEAR(t.now, 100.0 + 2.0, 1e-6);
 }
 
+TEST(FramePacer, AFrameALittleLateIsMadeUpByTheNext) {
+  FakeTime t;
+  FramePacer pacer = t.Pacer();
+  pacer.Tick(50);
+  t.now += 0.03;  // 10 ms over the 20 ms period
+  EXPECT_NEAR(pacer.Tick(50), 0.03, 1e-9);
+  t.now += 0.001;
+  EXPECT_NEAR(pacer.Tick(50), 0.01, 1e-9);  // back on the 20 ms grid
+  t.now += 0.001;
+  EXPECT_NEAR(pacer.Tick(50), 0.02, 1e-9);
+}
+
 TEST(FramePacer, SlowFramesAreNotDelayedAndAStallDoesNotCauseABurst) {
   FakeTime t;
   FramePacer pacer = t.Pacer();
