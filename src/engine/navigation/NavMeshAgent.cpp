@@ -244,12 +244,17 @@ void NavMeshAgent::CheckArrival(float dt) {
   if (!hasDestination_ || stopped_ || arrived_) return;
   const dtCrowdAgent* ag = crowdAgent();
   if (ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->ncorners == 0) return;
-  float remaining = remainingDistance();
-  float speedNow = velocity().magnitude();
   // With a stopping distance the agent starts braking early enough to stand
   // at it; without one the crowd's own slow-down brings it in.
-  float brake = stoppingDistance > kArriveEpsilon && acceleration > 0 ? speedNow * speedNow / (2 * acceleration) : 0;
-  bool there = remaining <= Mathf::Max(stoppingDistance + brake, kArriveEpsilon);
+  float brake = stoppingDistance > kArriveEpsilon && acceleration > 0
+                    ? dtVlenSqr(ag->vel) / (2 * acceleration)
+                    : 0.0f;
+  float reach = Mathf::Max(stoppingDistance + brake, kArriveEpsilon);
+  // The path is never shorter than the straight line to its end: most
+  // frames end here without walking the corners.
+  float nearBy = Mathf::Max(reach, radius);
+  if (dtVdistSqr(ag->npos, ag->corridor.getTarget()) > nearBy * nearBy) return;
+  float remaining = remainingDistance();
   // Avoidance keeps an agent a radius off the mesh edge, so an end on the
   // edge (a partial path's above all) is reached only that close: an agent
   // that close which stops getting closer has arrived.
@@ -260,7 +265,7 @@ void NavMeshAgent::CheckArrival(float dt) {
     sinceCloser_ += dt;
   }
   bool stuck = remaining <= radius && (ag->partial || sinceCloser_ >= kStuckSeconds);
-  if (!there && !stuck) return;
+  if (remaining > reach && !stuck) return;
   // Arrived: let the crowd brake; destination_ stays for the path queries.
   arrived_ = true;
   arrivedPartial_ = ag->partial;

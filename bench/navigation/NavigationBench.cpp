@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+#include <recastnavigation/DetourCrowd.h>
+
+#include "BenchLevel.h"
+#include "engine/navigation/NavMeshBuilder.h"
+
+namespace nox::bench {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kWarmUpFrames = 30;
+constexpr int kMeasuredFrames = 600;
+
+void BM_NavMeshBuild(benchmark::State& state) {
+  NavMeshGeometry level = BenchLevel();
+  int polygons = 0;
+  for (auto _ : state) {
+    NavMeshBuildResult r = NavMeshBuilder::Build(level, {});
+    polygons = r.polygonCount;
+    benchmark::DoNotOptimize(r.mesh.get());
+  }
+  state.counters["polygons"] = polygons;
+  state.counters["triangles"] = level.triangleCount();
+}
+BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Which part of a frame is timed: dtCrowd's own update, the navigation
+// system's step (parameter sync, warp check, the crowd update, poses
+// written back), or the whole engine frame.
+enum class Timed { Crowd, Layer, Frame };
+
+void CrowdBench(benchmark::State& state, Timed timed) {
+  Engine engine;
+  NavigationSystem& nav = NavigationSystem::Of(engine);
+  nav.Build(BenchLevel());
+  auto quality = static_cast<AvoidanceQuality>(state.range(1));
+  SpawnCrossers(engine, static_cast<int>(state.range(0)), quality);
+  engine.RunFrames(kWarmUpFrames, kFrame);
+  for (auto _ : state) {
+    switch (timed) {
+      case Timed::Crowd: nav.crowd()->update(kFrame, nullptr); break;
+      case Timed::Layer: nav.Animate(kFrame); break;
+      case Timed::Frame: engine.RunFrame(kFrame); break;
+    }
+  }
+  state.counters["agents"] = static_cast<double>(nav.agentCount());
+}
+
+void CrowdArgs(benchmark::internal::Benchmark* b) {
+  for (int quality : {0, 1, 3})
+    for (int agents : {100, 500, 1000}) b->Args({agents, quality});
+  b->ArgNames({"agents", "avoidance"})
+      ->Iterations(kMeasuredFrames)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
+}
+
+void BM_DetourCrowdUpdate(benchmark::State& s) { CrowdBench(s, Timed::Crowd); }
+void BM_NavigationStep(benchmark::State& s) { CrowdBench(s, Timed::Layer); }
+void BM_EngineFrameWithAgents(benchmark::State& s) { CrowdBench(s, Timed::Frame); }
+BENCHMARK(BM_DetourCrowdUpdate)->Apply(CrowdArgs);
+BENCHMARK(BM_NavigationStep)->Apply(CrowdArgs);
+BENCHMARK(BM_EngineFrameWithAgents)->Apply(CrowdArgs);
+
+}  // namespace
+}  // namespace nox::bench
