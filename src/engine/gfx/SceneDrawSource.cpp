@@ -14,7 +14,11 @@ Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 
 }  // namespace
 
+// Systems are only looked up here, never added: this runs inside the
+// engine's walk over its systems, which adding one would break.
 void SceneDrawSource::Collect(Engine& engine, DrawList& list) {
+  RenderSystem* render = engine.GetSystem<RenderSystem>();
+  if (!render) return;
   Ref<Camera> camera = Camera::Main(engine);
   if (!camera) return;
   list.hasView = true;
@@ -22,15 +26,14 @@ void SceneDrawSource::Collect(Engine& engine, DrawList& list) {
   list.view.projection = camera->projectionMatrix();
   list.view.position = camera->transform().position();
   list.view.clear = camera->backgroundColor;
-  AddMeshes(engine, list);
-  RenderSystem& render = RenderSystem::Of(engine);
-  render.particleSystems().ForEach([&](ParticleSystem& p) { AddParticles(p, list); });
-  render.lines().ForEach([&](LineRenderer& l) { AddLine(l, list); });
+  AddMeshes(*render, list);
+  render->particleSystems().ForEach([&](ParticleSystem& p) { AddParticles(p, list); });
+  render->lines().ForEach([&](LineRenderer& l) { AddLine(l, list); });
 }
 
-void SceneDrawSource::AddMeshes(Engine& engine, DrawList& list) {
+void SceneDrawSource::AddMeshes(RenderSystem& render, DrawList& list) {
   items_.clear();
-  RenderSystem::Of(engine).CollectDrawItems(items_);
+  render.CollectDrawItems(items_);
   for (const DrawItem& item : items_) {
     MeshDraw draw;
     draw.shape = item.mesh;

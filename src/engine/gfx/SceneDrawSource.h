@@ -8,6 +8,7 @@ namespace nox {
 
 class LineRenderer;
 class ParticleSystem;
+class RenderSystem;
 
 // Draws the scene as the render system lists it: the main camera's view
 // (so a boss camera of higher depth takes over while it is enabled), every
@@ -20,7 +21,7 @@ class SceneDrawSource : public DrawSource {
  private:
   static void AddLine(const LineRenderer& line, DrawList& list);
   static void AddParticles(const ParticleSystem& effect, DrawList& list);
-  void AddMeshes(Engine& engine, DrawList& list);
+  void AddMeshes(RenderSystem& render, DrawList& list);
 
   std::vector<DrawItem> items_;
 };

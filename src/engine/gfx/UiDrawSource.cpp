@@ -38,7 +38,10 @@ std::string& UiDrawSource::NextText() {
 
 void UiDrawSource::Collect(Engine& engine, DrawList& list) {
   used_ = 0;
-  UiSystem& ui = UiSystem::Of(engine);
+  // Looked up, never added: this runs inside the engine's walk over its systems.
+  UiSystem* found = engine.GetSystem<UiSystem>();
+  if (!found) return;
+  UiSystem& ui = *found;
   for (Canvas* c : ui.canvases().items())
     if (c && c->worldSpace) Walk(c->transform(), true, list);
   for (Canvas* c : ui.DrawOrder()) Walk(c->transform(), false, list);
