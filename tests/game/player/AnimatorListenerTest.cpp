@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "game/player/AnimatorListener.h"
 #include "support/EngineTest.h"
 
@@ -50,6 +51,32 @@ TEST_F(AnimatorListenerTest, SetParentNullDetachesKeepingWorldPosition) {
   EXPECT_EQ(other.parent(), nullptr);
   EXPECT_TRUE(l.Call("SetParentNull", RefBase()));
   EXPECT_FALSE(l.Call("Unknown", {}));
+}
+
+// A one-state controller whose clip raises the given events.
+std::shared_ptr<AnimatorController> ControllerRaising(std::vector<AnimationEvent> events) {
+  auto clip = std::make_shared<AnimationClip>();
+  clip->length = 1.0f;
+  clip->events = std::move(events);
+  auto c = std::make_shared<AnimatorController>();
+  c->states = {{"shoot", clip, 1.0f}};
+  return c;
+}
+
+TEST_F(AnimatorListenerTest, ClipEventsPlayedOnTheObjectReachTheRelay) {
+  SceneObject& body = Make("body");
+  Transform& gun = Make("gun", &body.transform()).transform();
+  auto& animator = body.AddComponent<Animator>();
+  auto& l = body.AddComponent<AnimatorListener>();
+  l.events.push_back(Entry("shot", "shot"));
+  animator.SetRuntimeAnimatorController(ControllerRaising({
+      {0.1f, "OnAnimationEvent", AnimationEventArg::String, "shot", 0, 0},
+      {0.2f, "SetParentNull", AnimationEventArg::Transform, "gun", 0, 0},
+  }));
+  engine.RunSeconds(0.3f, 0.05f);
+  EXPECT_EQ(rec.events, std::vector<std::string>{"shot"});
+  EXPECT_EQ(gun.parent(), nullptr);
+  EXPECT_EQ(engine.log().Count(LogLevel::Warning), 0u);
 }
 
 }  // namespace
