@@ -7,6 +7,8 @@
 
 #include "app/FpsOverlay.h"
 #include "app/StartScene.h"
+#include "engine/animation/AnimationAssets.h"
+#include "engine/animation/AnimationComponents.h"
 #include "engine/assets/AssetChecker.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
@@ -17,6 +19,7 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlInputSource.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/replay/RecordingInput.h"
 #include "engine/replay/ReplayInput.h"
@@ -37,7 +40,10 @@ int AppRunner::CheckAssets() {
   Engine engine;
   RegisterRenderComponents(engine.components());
   RegisterUiComponents(engine.components());
-  AssetDatabase::Install(engine, options_.assetRoot);
+  RegisterAnimationComponents(engine.components());
+  AssetDatabase& database = AssetDatabase::Install(engine, options_.assetRoot);
+  RegisterRenderAssets(database);
+  RegisterAnimationAssets(database);
   int errors = nox::CheckAssets(engine, out_);
   out_ << (errors ? std::to_string(errors) + " asset error(s)" : "assets are fine") << " in " << options_.assetRoot
        << "\n";
