@@ -1,5 +1,7 @@
 #include "engine/assets/Template.h"
 
+#include <stdexcept>
+
 #include "engine/core/Engine.h"
 
 namespace nox {
@@ -19,8 +21,9 @@ SceneObject& Template::Instantiate(Engine& engine, Vector3 position, Quaternion 
 }
 
 SceneObject& Template::Make(Engine& engine, const Placement& placement) const {
-  // The loader only makes templates with exactly one root.
-  return *tree_.Instantiate(engine, placement).front();
+  std::vector<SceneObject*> roots = tree_.Instantiate(engine, placement);
+  if (roots.empty()) throw std::logic_error("template '" + path + "' holds no object");
+  return *roots.front();
 }
 
 }  // namespace nox
