@@ -155,6 +155,19 @@ TEST_F(NavTest, AgentsPlacedBeforeTheMeshExistsJoinWhenItIsBuilt) {
   EXPECT_LT(Horizontal(agent.transform().position(), {-5, 0, 5}), 0.1f);
 }
 
+TEST_F(NavTest, RebuildingTheMeshKeepsAgentsWalking) {
+  BuildLevel();
+  NavMeshAgent& agent = MakeAgent({-8, 0, -8});
+  agent.SetDestination({-8, 0, 8});
+  engine.RunSeconds(1.0f, kFrame);
+  Vector3 before = agent.transform().position();
+  BuildLevel();
+  EXPECT_TRUE(agent.isOnNavMesh());
+  EXPECT_LT(Horizontal(agent.transform().position(), before), 0.01f);
+  engine.RunSeconds(6.0f, kFrame);
+  EXPECT_LT(Horizontal(agent.transform().position(), {-8, 0, 8}), 0.1f);
+}
+
 TEST_F(NavTest, DisabledOrDestroyedAgentsLeaveTheCrowd) {
   BuildLevel();
   NavMeshAgent& a = MakeAgent({-5, 0, 0}, "A");

@@ -58,14 +58,31 @@ TEST_F(NavTest, ObstacleTopsAreNotWalkable) {
   EXPECT_GT(std::abs(onMesh.x), 1.0f);
 }
 
-TEST_F(NavTest, ClosedTallBoxHasNoPocketInside) {
-  NavMeshGeometry g;
-  g.AddGround({0, 0, 0}, {20, 20});
-  g.AddBox({5, 2, 5}, {6, 4, 6});  // taller than an agent, room for one inside
-  ASSERT_TRUE(nav.Build(g).ok());
-  Vector3 onMesh;
-  ASSERT_TRUE(nav.SamplePosition({5, 0, 5}, onMesh));
-  EXPECT_GT(std::max(std::abs(onMesh.x - 5), std::abs(onMesh.z - 5)), 3.0f) << onMesh;
+TEST_F(NavTest, ClosedBoxesHaveNoPocketInsideAndWalkableBoxesATop) {
+  struct Case {
+    const char* what;
+    Quaternion rotation;
+    bool walkable;
+    float expectedY;      // height of the mesh point nearest the box's centre
+    bool insideFootprint; // whether that point lies over the box
+  };
+  const Case cases[] = {
+      {"upright obstacle", Quaternion::identity(), false, 0.0f, false},
+      {"turned obstacle", Quaternion::Euler(0, 45, 0), false, 0.0f, false},
+      {"walkable platform", Quaternion::identity(), true, 4.0f, true},
+  };
+  for (const Case& c : cases) {
+    NavMeshGeometry g;
+    g.AddGround({0, 0, 0}, {30, 30});
+    // Taller than an agent and wide enough to hold one inside.
+    g.AddBox({5, 2, 5}, {6, 4, 6}, c.rotation, c.walkable);
+    ASSERT_TRUE(nav.Build(g).ok()) << c.what;
+    Vector3 onMesh;
+    ASSERT_TRUE(nav.SamplePosition({5, c.expectedY, 5}, onMesh)) << c.what;
+    EXPECT_NEAR(onMesh.y, c.expectedY, 0.15f) << c.what;
+    float off = std::max(std::abs(onMesh.x - 5), std::abs(onMesh.z - 5));
+    EXPECT_EQ(off < 1.0f, c.insideFootprint) << c.what << " " << onMesh;
+  }
 }
 
 }  // namespace
