@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "game/player/MotionCapturer.h"
 #include "support/EngineTest.h"
 
@@ -111,6 +112,25 @@ TEST_F(MotionCapturerTest, DestroyedFollowerIsSkippedAndDroppedByNextInit) {
   EXPECT_EQ(follower.Find("B")->position(), target.Find("B")->position());
   c.Init();
   EXPECT_EQ(Pairs(c), (std::vector<std::string>{"B<-B"}));
+}
+
+TEST_F(MotionCapturerTest, FollowersShowTheAnimatedPoseOfTheSameFrame) {
+  Transform& target = Skeleton("root", {"A"});
+  Transform& follower = Skeleton("root", {"A"});
+  auto clip = std::make_shared<AnimationClip>();
+  clip->length = 1.0f;
+  clip->curves = {{"A", {{0, {0, 0, 0}}, {1, {0, 2, 0}}}, {{0, Quaternion::identity()}, {1, Quaternion::Euler(0, 90, 0)}}, {}}};
+  auto controller = std::make_shared<AnimatorController>();
+  controller->states = {{"swing", clip, 1.0f}};
+  target.sceneObject().AddComponent<Animator>().SetRuntimeAnimatorController(controller);
+  Copier(target, follower).Init();
+  for (int i = 0; i < 5; ++i) {
+    Frame(0.1f);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(follower.Find("A")->position(), target.Find("A")->position());
+    EXPECT_EQ(follower.Find("A")->rotation(), target.Find("A")->rotation());
+  }
+  EXPECT_GT(target.Find("A")->position().y, 0.5f);
 }
 
 }  // namespace
