@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -69,6 +70,7 @@ class Behaviour : public Component {
   int listSlot_[3] = {-1, -1, -1};
   bool started_ = false;
   bool inStartQueue_ = false;
+  size_t startSlot_ = 0;  // index in the engine's start queue while inStartQueue_
   uint32_t routineCount_ = 0;
 };
 

@@ -166,6 +166,7 @@ void Engine::Activate(Component& c) {
     AddToLists(*b);
   } else if (!b->inStartQueue_) {
     b->inStartQueue_ = true;
+    b->startSlot_ = startQueue_.size();
     startQueue_.push_back(b);
   }
 }
@@ -197,7 +198,7 @@ void Engine::RemoveFromLists(Behaviour& b) {
     listsDirty_ = true;
   }
   if (b.inStartQueue_) {
-    std::replace(startQueue_.begin(), startQueue_.end(), &b, static_cast<Behaviour*>(nullptr));
+    startQueue_[b.startSlot_] = nullptr;
     b.inStartQueue_ = false;
   }
 }

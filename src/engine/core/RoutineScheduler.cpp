@@ -72,9 +72,10 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Behaviour& owner) {
-  if (owner.routineCount_ == 0) return;
-  for (Entry& e : entries_)
+  for (Entry& e : entries_) {
+    if (owner.routineCount_ == 0) return;  // all of its routines have ended
     if (e.owner == &owner) End(e);
+  }
 }
 
 bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
