@@ -1,5 +1,7 @@
 #include "engine/gfx/UiDrawSource.h"
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/ui/Canvas.h"
@@ -42,9 +44,20 @@ void UiDrawSource::Collect(Engine& engine, DrawList& list) {
   UiSystem* found = engine.GetSystem<UiSystem>();
   if (!found) return;
   UiSystem& ui = *found;
-  for (Canvas* c : ui.canvases().items())
-    if (c && c->worldSpace) Walk(c->transform(), true, list);
-  for (Canvas* c : ui.DrawOrder()) Walk(c->transform(), false, list);
+  // Screen canvases by sorting order, stable, sorted in place by insertion
+  // (there are few, and a library sort would allocate every frame).
+  order_.clear();
+  for (Canvas* c : ui.canvases().items()) {
+    if (!c) continue;
+    if (c->worldSpace) {
+      Walk(c->transform(), true, list);
+      continue;
+    }
+    order_.push_back(c);
+    for (size_t i = order_.size() - 1; i > 0 && order_[i - 1]->sortingOrder > c->sortingOrder; --i)
+      std::swap(order_[i - 1], order_[i]);
+  }
+  for (Canvas* c : order_) Walk(c->transform(), false, list);
 }
 
 void UiDrawSource::Walk(const Transform& t, bool world, DrawList& list) {
@@ -79,12 +92,22 @@ void UiDrawSource::AddLabel(const Label& label, bool world, DrawList& list) {
   const RectTransform* rt = label.rectTransform();
   if (!rt || label.text().empty()) return;
   std::string& text = NextText();
-  text = label.richText ? label.plainText() : label.text();
+  Color colour = label.color;
+  if (label.richText) {
+    runs_.clear();
+    label.GetRuns(runs_);
+    text.clear();
+    for (const Label::Run& run : runs_) text += run.text;
+    if (!runs_.empty()) colour = runs_.front().color;
+  } else {
+    text = label.text();
+  }
+  if (text.empty()) return;
   Vector3 corners[4];
   rt->GetWorldCorners(corners);
   TextDraw t;
   t.text = text;
-  t.color = label.color;
+  t.color = colour;
   if (world) {
     t.inWorld = true;
     t.world = (corners[0] + corners[2]) * 0.5f;

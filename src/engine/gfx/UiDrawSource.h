@@ -3,12 +3,12 @@
 #include <deque>
 
 #include "engine/gfx/DrawSource.h"
+#include "engine/ui/Label.h"
 
 namespace nox {
 
 class Canvas;
 class Image;
-class Label;
 class Transform;
 struct TextDraw;
 
@@ -31,6 +31,8 @@ class UiDrawSource : public DrawSource {
   // earlier ones stay valid as it grows.
   std::deque<std::string> texts_;
   size_t used_ = 0;
+  std::vector<Label::Run> runs_;
+  std::vector<Canvas*> order_;
 };
 
 }  // namespace nox
