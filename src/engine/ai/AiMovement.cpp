@@ -35,6 +35,14 @@ void AiMovement::Start() {
   if (patrolOnStart) patrolActive_ = true;
 }
 
+void AiMovement::OnEnable() {
+  // Walk on with what it was doing when it was switched off.
+  if (!paused_ && (state_ == State::Patrolling || state_ == State::MovingTo)) {
+    NavMeshAgent* a = Agent();
+    GoTo(target_, a ? a->speed : walkSpeed);
+  }
+}
+
 void AiMovement::OnDisable() {
   // A disabled walker must not leave its agent walking on its own.
   if (NavMeshAgent* a = agent.get(); a && a->isActiveAndEnabled()) a->SetStopped(true);

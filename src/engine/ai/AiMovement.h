@@ -33,6 +33,7 @@ class AiMovement final : public Behaviour {
   bool Call(std::string_view method, const CallArg& arg) override;
   void Start() override;
   void Update() override;
+  void OnEnable() override;
   void OnDisable() override;
 
   void AddPatrolPoint(Vector3 point) { patrolPoints.push_back(point); }

@@ -9,7 +9,7 @@ struct NavMeshBuildSettings {
   float cellSize = 0.2f;
   float cellHeight = 0.1f;
   float agentHeight = 2.0f;
-  float agentRadius = 0.4f;
+  float agentRadius = 0.5f;
   float agentMaxClimb = 0.4f;
   float agentMaxSlope = 45.0f;
   float regionMinSize = 8.0f;    // cells per side of the smallest island kept

@@ -114,6 +114,21 @@ TEST_F(AiTest, PauseHoldsAndResumeWalksOnToTheSamePoint) {
   EXPECT_LT(Flat(e.object->transform().position(), {-10, 0, -2}), 0.35f);
 }
 
+TEST_F(AiTest, DisabledMovementHoldsTheAgentAndWalksOnWhenEnabled) {
+  BuildLevel();
+  Enemy e = MakeEnemy({-10, 0, -10});
+  e.vision->SetEnabled(false);
+  e.movement->patrolMode = PatrolMode::Once;
+  e.movement->patrolPoints = {{-10, 0, -2}};
+  engine.RunSeconds(1.0f, kFrame);
+  e.movement->SetEnabled(false);
+  engine.RunSeconds(1.0f, kFrame);
+  EXPECT_LT(e.agent->velocity().magnitude(), 1e-3f);
+  e.movement->SetEnabled(true);
+  engine.RunSeconds(6.0f, kFrame);
+  EXPECT_EQ(e.movement->state(), AiMovement::State::Finished);
+}
+
 TEST_F(AiTest, UnreachablePatrolPointDoesNotStallTheRoute) {
   BuildLevel();
   Enemy e = MakeEnemy({-10, 0, -10});

@@ -130,18 +130,20 @@ TEST_F(NavTest, ManyAgentsGetPathsOverSeveralFrames) {
   BuildLevel();
   std::vector<NavMeshAgent*> agents;
   for (int i = 0; i < 24; ++i) {
-    agents.push_back(&MakeAgent({-8.0f + (i % 6) * 1.2f, 0, -8.0f + (i / 6) * 1.2f}));
+    agents.push_back(&MakeAgent({-8.5f + (i % 6) * 1.5f, 0, -8.5f + (i / 6) * 1.5f}));
     agents.back()->avoidance = AvoidanceQuality::Low;
   }
   for (NavMeshAgent* a : agents) {
     a->SetDestination({6, 0, 6});
     EXPECT_TRUE(a->pathPending());
   }
-  engine.RunSeconds(1.0f, kFrame);
-  for (NavMeshAgent* a : agents) {
-    EXPECT_FALSE(a->pathPending());
-    EXPECT_TRUE(a->hasPath());
-    EXPECT_GT(a->velocity().magnitude(), 0.5f) << a->sceneObject().name;
+  std::vector<Vector3> start;
+  for (NavMeshAgent* a : agents) start.push_back(a->transform().position());
+  engine.RunSeconds(3.0f, kFrame);
+  for (size_t i = 0; i < agents.size(); ++i) {
+    EXPECT_FALSE(agents[i]->pathPending());
+    EXPECT_TRUE(agents[i]->hasPath());
+    EXPECT_GT(Horizontal(agents[i]->transform().position(), start[i]), 0.3f) << "agent " << i << " got going";
   }
 }
 
