@@ -8,9 +8,6 @@ namespace {
 constexpr float kBloodSeconds = 5.0f;
 }
 
-HealthController::HealthController() = default;
-HealthController::~HealthController() = default;
-
 const std::vector<HealthController*>& HealthController::Controllers(nox::Engine& engine) {
   return HealthRegistry::Of(engine).controllers();
 }

@@ -21,9 +21,6 @@ class HealthController : public nox::Behaviour {
   using GenericEntityEvent = nox::Multicast<>;
   using FloatEntityEvent = nox::Multicast<float, nox::Vector3>;
 
-  HealthController();
-  ~HealthController() override;
-
   GenericEntityEvent OnDeath;
   FloatEntityEvent OnDamage;
   FloatEntityEvent OnDamageDealt;
