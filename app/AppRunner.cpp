@@ -160,6 +160,12 @@ int AppRunner::Run() {
   // The window and its GL context outlive the engine, whose systems free GL objects.
   std::unique_ptr<Window> window;
   if (mode != Mode::Headless && !OpenWindow(mode, window)) return 1;
+  // So is everything the scene's components hold on to: they let go of it
+  // while the engine removes them.
+  TraceWriter trace;
+  SceneDrawSource scene;
+  UiDrawSource ui;
+  FpsOverlay fps;
   Engine engine;
   engine.application().headless = mode != Mode::Window;
   uint64_t seed = replaying_ ? replay_.seed : options_.seed.value_or(0);
@@ -170,9 +176,6 @@ int AppRunner::Run() {
   engine.screen().height = replaying_ && replay_.screenHeight > 0 ? replay_.screenHeight : options_.height;
 
   GraphicsSystem* graphics = nullptr;
-  SceneDrawSource scene;
-  UiDrawSource ui;
-  FpsOverlay fps;
   fps.visible = options_.showFps;
   fps_ = &fps;
   if (window) {
@@ -181,7 +184,6 @@ int AppRunner::Run() {
     graphics->AddSource(ui);
   }
 
-  TraceWriter trace;
   trace_ = &trace;
   if (!options_.trace.empty() && !trace.Open(options_.trace, error)) {
     err_ << "nox: " << error << "\n";
