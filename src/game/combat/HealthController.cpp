@@ -9,7 +9,11 @@ constexpr float kBloodSeconds = 5.0f;
 }
 
 const std::vector<HealthController*>& HealthController::Controllers(nox::Engine& engine) {
-  return HealthRegistry::Of(engine).controllers();
+  // Reading never adds the registry: a read may come from inside a system's
+  // own call, where adding a system is not allowed. Start steps add it.
+  static const std::vector<HealthController*> kNone;
+  const HealthRegistry* registry = engine.GetSystem<HealthRegistry>();
+  return registry ? registry->controllers() : kNone;
 }
 
 float HealthController::percentHealth() const { return MaxHealth == 0.0f ? 0.0f : Health / MaxHealth; }

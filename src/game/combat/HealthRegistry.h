@@ -14,6 +14,8 @@ class HealthController;
 // (each test makes its own) has its own set.
 class HealthRegistry : public nox::EngineSystem {
  public:
+  // The engine's registry, added on first use. Only from a behaviour's frame
+  // calls: systems cannot be added while the engine walks them.
   static HealthRegistry& Of(nox::Engine& engine);
 
   void Add(HealthController& c);
