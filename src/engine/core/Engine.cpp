@@ -23,6 +23,13 @@ Engine::~Engine() {
   systems_.clear();
 }
 
+// By index: a system may add another system (looked up on first use) while
+// the systems are being called.
+template <class F>
+void Engine::ForEachSystem(F&& f) {
+  for (size_t i = 0; i < systems_.size(); ++i) f(*systems_[i]);
+}
+
 // ---------------------------------------------------------------------------
 // The frame. Every phase of a frame runs here, in this order.
 // ---------------------------------------------------------------------------
@@ -39,7 +46,7 @@ void Engine::RunFrame(float frameSeconds) {
   // Input for this frame.
   input_.BeginFrame();
   if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
-  for (auto& s : systems_) s->BeginFrame();
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   // Behaviours made since the last frame start before any of their frame calls.
   RunStarts();
@@ -53,7 +60,7 @@ void Engine::RunFrame(float frameSeconds) {
     time_.deltaTime = time_.fixedDeltaTime;
     time_.time = time_.fixedTime = static_cast<float>(time_.fixedTimeExact);
     CallList(kFixedList);
-    for (auto& s : systems_) s->PhysicsStep(time_.fixedDeltaTime);
+    ForEachSystem([&](EngineSystem& s) { s.PhysicsStep(time_.fixedDeltaTime); });
     RunStarts();
   }
   time_.inFixedStep = false;
@@ -68,20 +75,20 @@ void Engine::RunFrame(float frameSeconds) {
   routines_.ResumeTimed();
 
   // 4. Animation evaluation, so after-frame calls see this frame's poses.
-  for (auto& s : systems_) s->Animate(dt);
+  ForEachSystem([&](EngineSystem& s) { s.Animate(dt); });
 
   // 5. After-every-frame calls.
   CallList(kLateList);
 
   // 6. Drawing.
-  for (auto& s : systems_) s->Draw();
+  ForEachSystem([&](EngineSystem& s) { s.Draw(); });
 
   // 7. Routines waiting for the end of the frame.
   routines_.ResumeEndOfFrame();
 
   // 8. Deferred removals, last, after everything that might still look at them.
   FlushRemovals();
-  for (auto& s : systems_) s->EndFrame();
+  ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 }
 
 void Engine::RunFrames(int count, float frameSeconds) {

@@ -115,6 +115,8 @@ class Engine {
  private:
   enum List { kFixedList = 0, kUpdateList = 1, kLateList = 2 };
 
+  template <class F>
+  void ForEachSystem(F&& f);
   void RunStarts();
   void CallList(List list);
   void FlushRemovals();
