@@ -131,3 +131,29 @@ TEST_F(EngineTest, DisablingLaterBehaviourDuringWalkSkipsIt) {
 
 }  // namespace
 }  // namespace nox::test
+
+namespace nox::test {
+namespace {
+
+// Systems looked up on first use are created from inside another system's call.
+struct LateSystem : EngineSystem {
+  int draws = 0;
+  void Draw() override { ++draws; }
+};
+struct Creator : EngineSystem {
+  Engine* engine;
+  explicit Creator(Engine* e) : engine(e) {}
+  void Draw() override {
+    for (int i = 0; i < 8 && !engine->GetSystem<LateSystem>(); ++i) engine->AddSystem(std::make_unique<LateSystem>());
+  }
+};
+
+TEST_F(EngineTest, SystemsMayBeAddedWhileSystemsAreCalled) {
+  engine.AddSystem(std::make_unique<Creator>(&engine));
+  Frames(2);
+  ASSERT_NE(engine.GetSystem<LateSystem>(), nullptr);
+  EXPECT_EQ(engine.GetSystem<LateSystem>()->draws, 2);
+}
+
+}  // namespace
+}  // namespace nox::test
