@@ -42,26 +42,26 @@ TEST_F(LifetimeBarTest, BarSecondsAndPulseFollowTheClock) {
   WithSlider();
   WithFill();
   WithPulse();
-  Frame(0.5f);  // 3.5 of 4 s left
+  Frames(2, 0.25f);  // 3.5 of 4 s left
   EXPECT_FLOAT_EQ(slider->value(), 0.875f);
   EXPECT_FLOAT_EQ(fill->fillAmount(), 0.875f);
   EXPECT_EQ(seconds->text(), "4s");
   EXPECT_FALSE(pulse->GetBool("pulse"));
   EXPECT_FLOAT_EQ(pulse->speed, 1.0f);
 
-  Frames(3, 0.5f);  // 2 s left: half the clock
+  Frames(6, 0.25f);  // 2 s left: half the clock
   EXPECT_TRUE(pulse->GetBool("pulse"));
   EXPECT_FLOAT_EQ(pulse->speed, 0.5f);
-  Frames(2, 0.5f);  // 1 s left
+  Frames(4, 0.25f);  // 1 s left
   EXPECT_FLOAT_EQ(pulse->speed, 1.0f);
   EXPECT_EQ(seconds->text(), "1s");
 }
 
 TEST_F(LifetimeBarTest, EmptyClockAfterDeathStopsThePulse) {
   WithPulse();
-  Frames(9, 0.5f);  // 4 s down to 0, below zero, then death sets it to 0
+  Frames(18, 0.25f);  // 4 s down to 0, below zero, then death sets it to 0
   ASSERT_FALSE(c.pc->isAlive());
-  Frame(0.5f);
+  Frame(0.25f);
   EXPECT_EQ(seconds->text(), "0s");
   EXPECT_FALSE(pulse->GetBool("pulse"));
   EXPECT_FLOAT_EQ(pulse->speed, 1.0f);
