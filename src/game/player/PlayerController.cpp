@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/ai/NoiseSource.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -23,8 +24,8 @@ using nox::Vector3;
 
 void PlayerController::Start() {
   life_timer = maxTimeInAir;
-  // The subscription outlives nothing: it checks that the creature still
-  // exists, since its health component may sit on another object.
+  // The health component may sit on another object and outlive the
+  // creature, so the subscription checks that the creature still exists.
   nox::Ref<PlayerController> self(this);
   healthController->OnDeath += [self] {
     if (PlayerController* p = self.get()) p->Death();
@@ -53,6 +54,8 @@ void PlayerController::Update() {
   if (input.GetKeyDown(nox::KeyCode::W)) healthController->TakeDamage(healthController->Health + 1.0f, transform().position());
 }
 
+void PlayerController::OnDisable() { StopAllRoutines(); }
+
 void PlayerController::Stop() {
   if (victimLegsAnimator) victimLegsAnimator->SetBool("movement", false);
 }
@@ -76,6 +79,10 @@ float PlayerController::RemainTimePercent() const {
 }
 
 float PlayerController::RemainLifeTimeSec() const { return life_timer + 0.9f; }
+
+void PlayerController::CreateNoise() {
+  if (noiseSource) noiseSource->MakeNoise();
+}
 
 void PlayerController::SetLevel(int v) {
   level = v;
@@ -137,10 +144,14 @@ void PlayerController::StopDarkEffects() {
 void PlayerController::Death() {
   isLife = false;
   if (HasVictim()) Released();
-  VisualLevelData& tier = *currentVisual;
-  tier.noxAnimator->SetTrigger("death");
-  tier.creatureScaleAnimator->SetTrigger("scale_down");
-  tier.creatureAnimator->SetTrigger("death");
+  // A level without a shown tier logs that once; the effects and the reload
+  // still follow, so the run never stalls on a dead creature.
+  engine().Guard(*this, "Death", [this] {
+    VisualLevelData& tier = *currentVisual;
+    tier.noxAnimator->SetTrigger("death");
+    tier.creatureScaleAnimator->SetTrigger("scale_down");
+    tier.creatureAnimator->SetTrigger("death");
+  });
   SpawnDeathEffects();
   LevelManager::Instance()->StartTimer(3.0f, [] { ScenesLoader::Instance()->LoadMainScene(); });
 }
@@ -166,6 +177,7 @@ void PlayerController::VisitFields(nox::FieldVisitor& v) {
   v.Field("legsMotionCapturer", legsMotionCapturer, nox::kFieldRequired);
   v.Field("armsMotionCapturer", armsMotionCapturer, nox::kFieldRequired);
   v.Field("animatorListener", animatorListener, nox::kFieldRequired);
+  v.Field("noiseSource", noiseSource);
   v.Field("maxTimeInAir", maxTimeInAir);
   v.Field("maxTimeInBody", maxTimeInBody);
   v.Field("darkEffects", darkEffects);

@@ -10,6 +10,7 @@ namespace nox {
 class Animator;
 class Material;
 class NavMeshAgent;
+class NoiseSource;
 class ParticleSystem;
 class Rigidbody;
 class Template;
@@ -56,9 +57,12 @@ class PlayerController : public nox::Behaviour {
   float RemainTimePercent() const;
   // The clock's seconds as the HUD counts them.
   float RemainLifeTimeSec() const;
+  // Alerts the enemies around through the creature's noise source, if it has one.
+  void CreateNoise();
 
   void Start() override;
   void Update() override;
+  void OnDisable() override;
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
@@ -75,6 +79,7 @@ class PlayerController : public nox::Behaviour {
   nox::Ref<MotionCapturer> legsMotionCapturer;
   nox::Ref<MotionCapturer> armsMotionCapturer;
   nox::Ref<AnimatorListener> animatorListener;
+  nox::Ref<nox::NoiseSource> noiseSource;
   float maxTimeInAir = 5.0f;
   float maxTimeInBody = 5.0f;
   std::vector<nox::Ref<nox::ParticleSystem>> darkEffects;

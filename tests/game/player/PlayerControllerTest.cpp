@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/scenes/SceneManager.h"
 #include "game/flow/ScenesLoader.h"
 #include "support/Creature.h"
@@ -135,6 +136,23 @@ TEST_F(PlayerControllerTest, DeathExplosionIsRemovedFiveSecondsLater) {
   EXPECT_EQ(Errors(), 1u);
 }
 
+TEST_F(PlayerControllerTest, TapDestinationSteersOnlyACreatureThatMayMove) {
+  auto& agent = c.object().AddComponent<NavMeshAgent>();
+  DesignValues::SetRef(*c.pc, "agent", &agent);
+  agent.SetStopped(true);
+  Frame(kQuarter);
+  c.pc->SetPoint({5, 0, 5});
+  EXPECT_TRUE(c.pc->active_joystick);
+  EXPECT_FALSE(agent.isStopped());
+  EXPECT_EQ(agent.destination(), Vector3(5, 0, 5));
+
+  c.pc->active_joystick = false;
+  c.health->TakeDamage(100.0f, {});
+  c.pc->SetPoint({-5, 0, -5});
+  EXPECT_FALSE(c.pc->active_joystick);
+  EXPECT_EQ(agent.destination(), Vector3(5, 0, 5));
+}
+
 // The level's main scene, empty, in an asset folder of the test's own.
 class DeathReloadTest : public PlayerControllerTest {
  protected:
@@ -187,6 +205,15 @@ TEST_F(DeathReloadTest, ExplosionAboveTheCreatureForFiveSecondsBloodPoolStaysRel
   EXPECT_FALSE(explosionRef);
   EXPECT_EQ(engine.FindObject("Creature"), nullptr);
   EXPECT_EQ(Errors(), 0u);
+}
+
+TEST_F(DeathReloadTest, ALevelWithoutATierStillReloadsAfterADeath) {
+  DesignValues::SetRefs(*c.pc, "visualLevels", {});
+  Frame(kQuarter);
+  c.health->TakeDamage(100.0f, {});
+  EXPECT_EQ(Errors(), 1u) << "the missing tier is reported once";
+  Frames(12, kQuarter);
+  EXPECT_TRUE(loading->activeSelf());
 }
 
 }  // namespace
