@@ -1,0 +1,61 @@
+#pragma once
+// The physics world's record of one collider in the simulation, and the
+// Bullet conversions. Internal to the physics library.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/internal/Geometry.h"
+
+namespace nox {
+class Collider;
+class Rigidbody;
+class Transform;
+}  // namespace nox
+
+namespace nox::detail {
+
+inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  Rigidbody* body = nullptr;   // the rigid body this collider gives its shape to, if any
+  Rigidbody* owner = nullptr;  // the rigid body it moves with: its own object's or an ancestor's
+
+  // Bullet objects, destroyed in reverse order: object, shape, mesh, mesh data.
+  std::vector<float> meshVertices;
+  std::vector<int> meshIndices;
+  std::unique_ptr<btStridingMeshInterface> mesh;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;
+  btRigidBody* rigid = nullptr;  // `object` when it is a rigid body (dynamic or kinematic)
+  bool dynamic = false;          // `rigid` is moved by the simulation
+
+  WorldShape world;         // the shape in world space at the last sync
+  Vector3 scale{1, 1, 1};   // lossy scale baked into the shape
+  Vector3 offset;           // the collider's centre, scaled, in the object's local axes
+  float radius = 0;         // scaled sizes: sphere and capsule radius,
+  float halfSegment = 0;    // capsule half distance between the cap centres,
+  Vector3 half;             // box half extents
+
+  Vector3 preVelocity;      // body velocities at the start of the step
+  Vector3 preAngular;
+  Vector3 moveVelocity;     // velocity given by MovePosition this step, taken off again after it
+  Vector3 moveAngular;
+  bool moving = false;
+
+  uint64_t version = 0;       // transform chain version at the last sync
+  Transform* parent = nullptr;
+  int layer = 0;
+  size_t slot = 0;            // index in the world's list
+};
+
+}  // namespace nox::detail

@@ -1,0 +1,275 @@
+#include <stdexcept>
+
+#include "PhysicsTest.h"
+
+namespace nox::test {
+namespace {
+
+// Moves its rigid body by `step` each physics step, through MovePosition or, for
+// a dynamic body given a velocity, not at all.
+struct Walker final : Behaviour {
+  Rigidbody* body = nullptr;
+  Vector3 step;
+  void FixedUpdate() override {
+    if (body) body->MovePosition(transform().position() + step);
+  }
+};
+
+enum class Drive { KinematicMove, DynamicVelocity, DynamicMove };
+
+class WalkThroughTest : public PhysicsTest, public ::testing::WithParamInterface<Drive> {};
+
+// A unit-radius... sphere of radius 0.5 walks from x = -3 along +x, 0.25 per step,
+// through a 2 x 2 x 2 box trigger at the origin: after step k it is at
+// x = -3 + 0.25 k and overlaps the box while |x| < 1.5.
+TEST_P(WalkThroughTest, EnterStayOnEveryStepInsideThenLeave) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.isStatic = true;
+  Box(zone, {2, 2, 2}, true);
+  Record(zone);
+
+  SceneObject& body = At("body", {-3, 0, 0});
+  Sphere(body, 0.5f);
+  Record(body);
+  Rigidbody& rb = Body(body, GetParam() == Drive::KinematicMove, false);
+  if (GetParam() == Drive::DynamicVelocity) {
+    rb.SetVelocity({0.25f / kStep, 0, 0});
+  } else {
+    auto& w = body.AddComponent<Walker>();
+    w.body = &rb;
+    w.step = {0.25f, 0, 0};
+  }
+
+  std::vector<std::string> got;
+  for (int k = 1; k <= 20; ++k) {
+    Steps(1);
+    for (const std::string& r : Take()) got.push_back(std::to_string(k) + " " + r);
+  }
+  std::vector<std::string> want = {"7 zone: enter body", "7 body: enter zone"};
+  for (int k = 8; k <= 17; ++k) {
+    want.push_back(std::to_string(k) + " zone: stay body");
+    want.push_back(std::to_string(k) + " body: stay zone");
+  }
+  want.push_back("18 zone: exit body");
+  want.push_back("18 body: exit zone");
+  EXPECT_EQ(got, want);
+  EXPECT_NEAR(body.transform().position().x, 2.0f, 1e-4f);
+  EXPECT_EQ(Errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, WalkThroughTest,
+                         ::testing::Values(Drive::KinematicMove, Drive::DynamicVelocity, Drive::DynamicMove));
+
+TEST_F(PhysicsTest, TriggerMovedOntoABodyEntersAndLeaves) {
+  SceneObject& body = At("body", {5, 0, 0});
+  Capsule(body, 0.5f, 2.0f);
+  Body(body, true);
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 1.0f, true);
+  Record(zone);
+
+  Steps(2);
+  EXPECT_TRUE(Take().empty());
+  zone.transform().SetPosition({5, 1, 0});  // between steps, as game code would
+  Steps(1);
+  EXPECT_EQ(Take(), std::vector<std::string>{"zone: enter body"});
+  Steps(1);
+  EXPECT_EQ(Take(), std::vector<std::string>{"zone: stay body"});
+  zone.transform().SetPosition({0, 0, 0});
+  Steps(1);
+  EXPECT_EQ(Take(), std::vector<std::string>{"zone: exit body"});
+}
+
+// A trigger on a child of a dynamic body reports in the very step the body moves it in.
+TEST_F(PhysicsTest, ChildTriggerOfAMovingBodyReportsInTheStepThatMovedIt) {
+  SceneObject& wall = At("wall", {3.05f, 0, 0});
+  wall.isStatic = true;
+  Box(wall, {1, 4, 4});  // faces at x = 2.55 and 3.55
+  SceneObject& body = At("body", {0, 0, 0});
+  Sphere(body, 0.25f);
+  Body(body, false, false).SetVelocity({5, 0, 0});  // 0.1 per step
+  SceneObject& sense = At("sense", {0, 0, 0}, &body.transform());
+  Sphere(sense, 1.0f, true);
+  Record(sense);
+
+  // The sensor reaches the wall face when its centre passes x = 1.55: after step 16 (x = 1.6).
+  int enteredAt = 0;
+  for (int k = 1; k <= 20 && enteredAt == 0; ++k) {
+    Steps(1);
+    if (!Take().empty()) enteredAt = k;
+  }
+  EXPECT_EQ(enteredAt, 16);
+}
+
+enum class Removal { DestroyObject, DestroyCollider, Deactivate, DisableCollider, TriggerTurnedSolid };
+
+class RemovalTest : public PhysicsTest, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(RemovalTest, ABodyGoingAwayInsideATriggerLeaves) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.isStatic = true;
+  BoxCollider& zoneBox = Box(zone, {4, 4, 4}, true);
+  Record(zone);
+  SceneObject& body = At("body", {0, 0, 0});
+  SphereCollider& ball = Sphere(body, 0.5f);
+  Body(body, true);
+  Record(body);
+  Steps(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"zone: enter body", "body: enter zone", "zone: stay body",
+                                              "body: stay zone"}));
+
+  // Between frames. A removal waits for the end of the next frame, whose step still
+  // sees the body; the other changes count from the next step. Either way one leave.
+  std::vector<std::string> want = {"zone: exit body", "body: exit zone"};
+  switch (GetParam()) {
+    case Removal::DestroyObject: engine.Destroy(body); break;
+    case Removal::DestroyCollider: engine.Destroy(ball); break;
+    case Removal::Deactivate: body.SetActive(false); break;
+    case Removal::DisableCollider: ball.SetEnabled(false); break;
+    case Removal::TriggerTurnedSolid: zoneBox.SetIsTrigger(false); break;
+  }
+  if (GetParam() == Removal::DestroyObject || GetParam() == Removal::DestroyCollider)
+    want.insert(want.begin(), {"zone: stay body", "body: stay zone"});
+  Steps(3);
+  EXPECT_EQ(Take(), want);
+  EXPECT_EQ(Errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
+                         ::testing::Values(Removal::DestroyObject, Removal::DestroyCollider, Removal::Deactivate,
+                                           Removal::DisableCollider, Removal::TriggerTurnedSolid));
+
+TEST_F(PhysicsTest, ReactivatedBodyEntersAgain) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 2.0f, true);
+  Record(zone);
+  SceneObject& body = At("body", {0, 0, 0});
+  Sphere(body, 0.5f);
+  Body(body, true);
+  Steps(1);
+  body.SetActive(false);
+  Steps(1);
+  body.SetActive(true);
+  Steps(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"zone: enter body", "zone: exit body", "zone: enter body"}));
+}
+
+// Switches its own object off when something enters, like a one-shot zone.
+struct OneShot final : Behaviour {
+  void OnTriggerEnter(Collider&) override { sceneObject().SetActive(false); }
+};
+
+TEST_F(PhysicsTest, ZoneSwitchedOffByItsOwnEnterReportLeavesInTheSameStep) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 2.0f, true);
+  Record(zone);
+  zone.AddComponent<OneShot>();
+  SceneObject& body = At("body", {0, 0, 0});
+  Sphere(body, 0.5f);
+  Body(body, true);
+  Record(body);
+  Steps(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"zone: enter body", "body: enter zone", "zone: exit body",
+                                              "body: exit zone"}));
+  Steps(2);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsTest, DisabledBehavioursStillGetReports) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 2.0f, true);
+  Record(zone).SetEnabled(false);
+  SceneObject& body = At("body", {0, 0, 0});
+  Sphere(body, 0.5f);
+  Body(body, true);
+  Steps(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"zone: enter body", "zone: stay body"}));
+}
+
+struct Thrower final : Behaviour {
+  void OnTriggerEnter(Collider&) override { throw std::runtime_error("boom"); }
+};
+
+TEST_F(PhysicsTest, AThrowingReportDoesNotStopTheOthers) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 2.0f, true);
+  zone.AddComponent<Thrower>();
+  Record(zone);
+  SceneObject& body = At("body", {0, 0, 0});
+  Sphere(body, 0.5f);
+  Body(body, true);
+  Record(body);
+  Steps(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"zone: enter body", "body: enter zone"}));
+  EXPECT_EQ(Errors(), 1u);
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "OnTriggerEnter on 'zone': boom"));
+}
+
+TEST_F(PhysicsTest, ReportsComeInTheCollidersCreationOrder) {
+  // Made in the order z, a, m: pairs are ordered by their first-made collider, then the other.
+  SceneObject& z = At("z", {0, 0, 0});
+  Sphere(z, 3.0f, true);
+  Record(z);
+  SceneObject& a = At("a", {1, 0, 0});
+  Sphere(a, 0.5f);
+  Body(a, true);
+  SceneObject& m = At("m", {-1, 0, 0});
+  Sphere(m, 0.5f);
+  Body(m, true);
+  SceneObject& y = At("y", {0, 1, 0});
+  Sphere(y, 3.0f, true);
+  Record(y);
+  Steps(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"z: enter a", "z: enter m", "z: enter y", "y: enter z", "y: enter a",
+                                              "y: enter m"}));
+}
+
+TEST_F(PhysicsTest, FixedGeometryAndStaticTriggersDoNotReportToEachOther) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.isStatic = true;
+  Box(zone, {4, 4, 4}, true);
+  Record(zone);
+  SceneObject& wall = At("wall", {1, 0, 0});
+  wall.isStatic = true;
+  Box(wall, {1, 4, 4});
+  SceneObject& prop = At("prop", {-1, 0, 0});  // solid, no body: fixed as well
+  Sphere(prop, 0.5f);
+  Ground(-1.0f);
+  Steps(3);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsTest, BodiesDoNotReportTheirOwnTriggers) {
+  SceneObject& body = At("body", {0, 0, 0});
+  Capsule(body, 0.5f, 2.0f);
+  Body(body, false, false);
+  SceneObject& range = At("range", {0, 0, 0}, &body.transform());
+  Sphere(range, 3.0f, true);
+  Record(range);
+  Steps(3);
+  EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PhysicsTest, LayerMatrixKeepsPairsApartTriggersIncluded) {
+  int bullet = physics.NameToLayer("Bullet");
+  physics.IgnoreLayerCollision(bullet, bullet);
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.layer = bullet;
+  Sphere(zone, 2.0f, true);
+  Record(zone);
+  SceneObject& body = At("body", {0, 0, 0});
+  body.layer = bullet;
+  Sphere(body, 0.5f);
+  Body(body, true);
+  Steps(2);
+  EXPECT_TRUE(Take().empty());
+  body.layer = 0;  // a layer change is picked up at the next step
+  Steps(1);
+  EXPECT_EQ(Take(), std::vector<std::string>{"zone: enter body"});
+  physics.IgnoreLayerCollision(bullet, 0);
+  Steps(1);
+  EXPECT_EQ(Take(), std::vector<std::string>{"zone: exit body"});
+}
+
+}  // namespace
+}  // namespace nox::test
