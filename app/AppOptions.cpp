@@ -64,6 +64,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--trace", [&](const std::string& v) { o.trace = v; return !v.empty(); }},
       {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
       {"--assets", [&](const std::string& v) { o.assetRoot = v; return !v.empty(); }},
+      {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
+      {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -128,6 +130,10 @@ Options:
   --uncapped           draw as fast as possible instead of at the game's frame
                        rate (for measuring); the frame rate is printed at the end
   --assets DIR         the asset folder (default assets)
+  --scene NAME         start in the named scene of the build list (for example
+                       "Level 1") instead of the boot scene
+  --data-dir DIR       keep stored settings (the consent) in DIR instead of the
+                       user's data folder
   --help               show this text
 
 Commands:

@@ -7,10 +7,7 @@
 
 #include "app/FpsOverlay.h"
 #include "app/StartScene.h"
-#include "engine/animation/AnimationAssets.h"
-#include "engine/animation/AnimationComponents.h"
 #include "engine/assets/AssetChecker.h"
-#include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GraphicsSystem.h"
 #include "engine/gfx/PngWriter.h"
@@ -19,12 +16,10 @@
 #include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlInputSource.h"
 #include "engine/platform/Window.h"
-#include "engine/render/RenderAssets.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/replay/RecordingInput.h"
 #include "engine/replay/ReplayInput.h"
 #include "engine/replay/TraceWriter.h"
-#include "engine/ui/UiComponents.h"
+#include "game/GameTrace.h"
 
 namespace nox::app {
 namespace {
@@ -38,12 +33,7 @@ double Now() {
 
 int AppRunner::CheckAssets() {
   Engine engine;
-  RegisterRenderComponents(engine.components());
-  RegisterUiComponents(engine.components());
-  RegisterAnimationComponents(engine.components());
-  AssetDatabase& database = AssetDatabase::Install(engine, options_.assetRoot);
-  RegisterRenderAssets(database);
-  RegisterAnimationAssets(database);
+  InstallGame(engine, options_);
   int errors = nox::CheckAssets(engine, out_);
   out_ << (errors ? std::to_string(errors) + " asset error(s)" : "assets are fine") << " in " << options_.assetRoot
        << "\n";
@@ -166,7 +156,9 @@ int AppRunner::Run() {
   SceneDrawSource scene;
   UiDrawSource ui;
   FpsOverlay fps;
+  GameTrace gameTrace;
   Engine engine;
+  engine.log().echo = true;  // normal play logs nothing; anything logged is worth seeing
   engine.application().headless = mode != Mode::Window;
   uint64_t seed = replaying_ ? replay_.seed : options_.seed.value_or(0);
   if (replaying_ && options_.seed && *options_.seed != seed)
@@ -198,7 +190,7 @@ int AppRunner::Run() {
   if (!options_.record.empty()) recorder_ = &recorder;
   engine.input().SetSource(recorder_ ? static_cast<InputSource*>(&recorder) : base);
 
-  BuildStartScene(engine, trace);
+  if (!StartGame(engine, trace, gameTrace, options_, err_)) return 1;
   if (graphics) graphics->AddSource(fps);
 
   if (mode == Mode::Window) {

@@ -46,30 +46,39 @@ class AppRunTest : public ::testing::Test {
 };
 
 TEST_F(AppRunTest, ARecordedRunReplaysToTheSameTraceTwice) {
-  // A drag to the upper right of the screen centre, lifted outside the window.
+  // A drag from the joystick's base toward the upper right, lifted outside the window.
   ScriptedInput drag;
-  drag.PointerDown(10, {300, 600}).PointerMove(40, {420, 700}).PointerUp(90, {500, 900});
+  drag.PointerDown(10, {225, 150}).PointerMove(40, {300, 260}).PointerUp(90, {500, 900});
   drag.Key(100, KeyCode::Q);
-  ASSERT_EQ(Run({"--headless", "--frames", "150", "--seed", "5", "--record", P("run.noxinput"), "--trace",
-                 P("original.jsonl")},
+  const std::vector<std::string> level = {"--scene", "Level 1", "--data-dir", P("data")};
+  auto with = [&](std::vector<std::string> args) {
+    args.insert(args.end(), level.begin(), level.end());
+    return args;
+  };
+  ASSERT_EQ(Run(with({"--headless", "--frames", "150", "--seed", "5", "--record", P("run.noxinput"), "--trace",
+                      P("original.jsonl")}),
                 &drag),
             0)
       << err.str();
-  ASSERT_EQ(Run({"--headless", "--replay", P("run.noxinput"), "--trace", P("a.jsonl")}), 0) << err.str();
-  ASSERT_EQ(Run({"--headless", "--replay", P("run.noxinput"), "--trace", P("b.jsonl")}), 0) << err.str();
+  ASSERT_EQ(Run(with({"--headless", "--replay", P("run.noxinput"), "--trace", P("a.jsonl")})), 0) << err.str();
+  ASSERT_EQ(Run(with({"--headless", "--replay", P("run.noxinput"), "--trace", P("b.jsonl")})), 0) << err.str();
   std::string original = Slurp(dir / "original.jsonl");
   EXPECT_EQ(Slurp(dir / "a.jsonl"), Slurp(dir / "b.jsonl"));
   EXPECT_EQ(Slurp(dir / "a.jsonl"), original);
-  // 150 lines, and the drag moved the creature.
+  // 150 lines, the level loaded, and the drag moved the creature off its start.
   EXPECT_EQ(std::count(original.begin(), original.end(), '\n'), 150);
   EXPECT_NE(original.find("\"frame\":150,"), std::string::npos);
-  std::string last = original.substr(original.rfind("{\"frame\""));
-  EXPECT_NE(original.find("\"creature\":[0,"), std::string::npos);
-  EXPECT_EQ(last.find("\"creature\":[0,"), std::string::npos) << last;
+  EXPECT_NE(original.find("scene loaded: Level 1"), std::string::npos);
+  std::string first = original.substr(original.find("\"player\":"), 40);
+  std::string last = original.substr(original.rfind("\"player\":"), 40);
+  EXPECT_NE(first, last);
 }
 
 TEST_F(AppRunTest, ScreenshotShowsTheHudBarAndTheDarkCreatureWithoutADisplay) {
-  ASSERT_EQ(Run({"--screenshot", P("shot.png"), "--frames", "12", "--size", "270x480"}), 0) << err.str();
+  ASSERT_EQ(Run({"--screenshot", P("shot.png"), "--frames", "12", "--size", "270x480", "--scene", "Level 1",
+                 "--data-dir", P("data")}),
+            0)
+      << err.str();
   EXPECT_NE(out.str().find("screenshot written to " + P("shot.png")), std::string::npos);
   int w = 0, h = 0, n = 0;
   unsigned char* png = stbi_load(P("shot.png").c_str(), &w, &h, &n, 4);
@@ -77,27 +86,44 @@ TEST_F(AppRunTest, ScreenshotShowsTheHudBarAndTheDarkCreatureWithoutADisplay) {
   ASSERT_EQ(w, 270);
   ASSERT_EQ(h, 480);
   auto px = [&](int x, int yFromTop) { return png + (static_cast<size_t>(yFromTop) * w + x) * 4; };
-  // The clock bar: a red band across the top, left of its nearly full end.
-  int red = 0, all = 0;
-  for (int y = 18; y < 27; ++y)
-    for (int x = 20; x < 200; ++x, ++all) {
+  // The life clock bar: a band of its violet fill across the top of the screen.
+  int violet = 0;
+  for (int y = 0; y < h / 8; ++y)
+    for (int x = 0; x < w; ++x) {
       unsigned char* p = px(x, y);
-      if (p[0] > 180 && p[1] < 80 && p[2] < 80) ++red;
+      if (p[2] > 150 && p[0] > 100 && p[1] < 100) ++violet;
     }
-  EXPECT_GT(red, all * 9 / 10);
-  // The creature: dark pixels around the screen's centre.
-  int dark = 0, near = 0;
-  for (int y = h / 2 - 8; y < h / 2 + 8; ++y)
-    for (int x = w / 2 - 8; x < w / 2 + 8; ++x, ++near) {
+  EXPECT_GT(violet, 1000);
+  // The creature: a dark body around the screen's centre.
+  int dark = 0;
+  for (int y = h / 2 - 40; y < h / 2 + 40; ++y)
+    for (int x = w / 2 - 30; x < w / 2 + 30; ++x) {
       unsigned char* p = px(x, y);
       if (p[0] < 40 && p[1] < 40 && p[2] < 50) ++dark;
     }
-  EXPECT_GT(dark, near * 8 / 10);
-  // Opaque everywhere, although the bar's back plate is translucent.
+  EXPECT_GT(dark, 150);
+  // Opaque everywhere, although parts of the HUD are translucent.
   bool opaque = true;
   for (int i = 0; i < w * h; ++i) opaque = opaque && png[i * 4 + 3] == 255;
   EXPECT_TRUE(opaque);
   stbi_image_free(png);
+}
+
+TEST_F(AppRunTest, FirstRunWaitsForConsentThenPlaysTheLevel) {
+  ASSERT_EQ(Run({"--headless", "--frames", "30", "--trace", P("boot.jsonl"), "--data-dir", P("data")}), 0)
+      << err.str();
+  std::string boot = Slurp(dir / "boot.jsonl");
+  EXPECT_EQ(boot.find("Level 1"), std::string::npos);  // nothing loads before the player agrees
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.json") << R"({"ints": {"agree_privacy_policy": 5}})";
+  ASSERT_EQ(Run({"--headless", "--frames", "30", "--trace", P("agreed.jsonl"), "--data-dir", P("data")}), 0)
+      << err.str();
+  EXPECT_NE(Slurp(dir / "agreed.jsonl").find("scene loaded: Level 1"), std::string::npos);
+}
+
+TEST_F(AppRunTest, UnknownStartSceneIsRefused) {
+  EXPECT_EQ(Run({"--headless", "--frames", "2", "--scene", "Level 9"}), 1);
+  EXPECT_NE(err.str().find("cannot start scene \"Level 9\""), std::string::npos) << err.str();
 }
 
 TEST_F(AppRunTest, BrokenReplayFileIsReportedWithItsPlace) {
