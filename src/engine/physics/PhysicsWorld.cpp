@@ -447,11 +447,14 @@ struct PhysicsWorld::Impl {
     UpdateWorldShape(p, pose);
   }
 
+  // The layer matrix changed: objects whose mask changed get their pairs found
+  // anew (each refresh walks Bullet's whole pair list, so only those).
   void RefilterAll() {
     for (auto& p : proxies) {
       btBroadphaseProxy* bp = p->object->getBroadphaseHandle();
-      bp->m_collisionFilterGroup = LayerMask::Bit(p->layer);
-      bp->m_collisionFilterMask = self.layers_.CollisionMask(p->layer);
+      int mask = self.layers_.CollisionMask(p->layer);
+      if (bp->m_collisionFilterMask == mask) continue;
+      bp->m_collisionFilterMask = mask;
       world.refreshBroadphaseProxy(p->object.get());
     }
   }
