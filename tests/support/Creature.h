@@ -9,6 +9,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Label.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
@@ -35,6 +36,7 @@ inline std::shared_ptr<AnimatorController> TestController() {
 struct Creature {
   PlayerController* pc = nullptr;
   HealthController* health = nullptr;
+  Rigidbody* body = nullptr;
   Animator* legs = nullptr;
   Animator* arms = nullptr;
   VisualLevelData* tiers[2] = {};
@@ -84,6 +86,7 @@ class CreatureTest : public GameTest {
     c.pc = &body.AddComponent<PlayerController>();
     c.health = &body.AddComponent<HealthController>();
     c.health->MaxHealth = maxHealth;
+    c.body = &body.AddComponent<Rigidbody>();
     c.level->player = c.pc;
 
     c.legs = &AnimatorOn(Make("Legs", &root));
@@ -106,6 +109,7 @@ class CreatureTest : public GameTest {
     pc.victimArmsAnimator = c.arms;
     pc.levelMark = mark.GetComponent<UI_Label>();
     pc.healthController = c.health;
+    DesignValues::SetRef(pc, "physicsBody", c.body);
     DesignValues::SetRefs(pc, "visualLevels", {c.tiers[0], c.tiers[1]});
     DesignValues::SetRef(pc, "legsMotionCapturer", &legsCopier);
     DesignValues::SetRef(pc, "armsMotionCapturer", c.armsCopier);

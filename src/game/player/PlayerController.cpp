@@ -9,6 +9,7 @@
 #include "engine/core/MissingReferenceError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
@@ -55,6 +56,19 @@ void PlayerController::Update() {
 }
 
 void PlayerController::OnDisable() { StopAllRoutines(); }
+
+void PlayerController::FixedUpdate() {
+  if (active_joystick && canMove()) MakeStep(engine().time().fixedDeltaTime);
+}
+
+void PlayerController::MakeStep(float deltaTime) {
+  Vector3 p = transform().position();
+  Vector3 f = transform().forward().normalized();
+  float step = speedWalk * deltaTime;
+  // Walking stays in the horizontal plane: the forward's height is dropped.
+  physicsBody->MovePosition({p.x + f.x * step, p.y, p.z + f.z * step});
+  if (victimLegsAnimator) victimLegsAnimator->SetBool("movement", true);
+}
 
 void PlayerController::Stop() {
   if (victimLegsAnimator) victimLegsAnimator->SetBool("movement", false);
@@ -170,6 +184,7 @@ void PlayerController::VisitFields(nox::FieldVisitor& v) {
   v.Field("victimLegsAnimator", victimLegsAnimator, nox::kFieldRequired);
   v.Field("victimArmsAnimator", victimArmsAnimator, nox::kFieldRequired);
   v.Field("speedWalk", speedWalk);
+  v.Field("physicsBody", physicsBody, nox::kFieldRequired);
   v.Field("agent", agent);
   v.Field("levelMark", levelMark, nox::kFieldRequired);
   v.Field("healthController", healthController, nox::kFieldRequired);

@@ -51,6 +51,7 @@ class PlayerController : public nox::Behaviour {
   void SetPoint(nox::Vector3 point);
   virtual void Stop();
   void AlignmentAngle(float angle);
+  virtual void MakeStep(float deltaTime);
   void Movement();
   // Share of the life clock left; not clamped (negative in the frame before
   // the clock's end is acted on).
@@ -62,6 +63,7 @@ class PlayerController : public nox::Behaviour {
 
   void Start() override;
   void Update() override;
+  void FixedUpdate() override;
   void OnDisable() override;
   void VisitFields(nox::FieldVisitor& v) override;
 

@@ -7,6 +7,8 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scenes/SceneManager.h"
 #include "game/flow/ScenesLoader.h"
 #include "support/Creature.h"
@@ -151,6 +153,62 @@ TEST_F(PlayerControllerTest, TapDestinationSteersOnlyACreatureThatMayMove) {
   c.pc->SetPoint({-5, 0, -5});
   EXPECT_FALSE(c.pc->active_joystick);
   EXPECT_EQ(agent.destination(), Vector3(5, 0, 5));
+}
+
+// The creature on a physics world without gravity, so only walking moves it.
+class WalkingTest : public PlayerControllerTest {
+ protected:
+  void SetUp() override {
+    engine.AddSystem(std::make_unique<PhysicsWorld>(engine)).SetGravity(Vector3::zero());
+    PlayerControllerTest::SetUp();
+    c.object().AddComponent<SphereCollider>().SetRadius(0.3f);
+    c.object().transform().SetPosition({1, 2, 3});
+  }
+  // Runs frames that each hold exactly one physics step.
+  void Steps(int n) { Frames(n, 0.02f); }
+};
+
+TEST_F(WalkingTest, EachPhysicsStepWalksSpeedTimesStepInTheHorizontalPlaneWhileSteered) {
+  struct Case {
+    float pitch;
+    float expected;
+  } cases[] = {{0.0f, 0.02f}, {60.0f, 0.01f}, {-60.0f, 0.01f}};
+  Steps(1);
+  for (const Case& k : cases) {
+    Transform& t = c.object().transform();
+    t.SetPosition({1, 2, 3});
+    t.SetRotation(Quaternion::Euler(k.pitch, 90.0f, 0.0f));
+    c.pc->active_joystick = true;
+    Steps(1);
+    Vector3 p = t.position();
+    EXPECT_NEAR(p.x - 1.0f, k.expected, 1e-4f) << "pitch " << k.pitch;
+    EXPECT_NEAR(p.y, 2.0f, 1e-4f) << "pitch " << k.pitch;
+    EXPECT_NEAR(p.z, 3.0f, 1e-4f) << "pitch " << k.pitch;
+    EXPECT_TRUE(c.legs->GetBool("movement"));
+    c.pc->active_joystick = false;
+    Steps(1);
+  }
+}
+
+TEST_F(WalkingTest, NoWalkingUnsteeredOrDead) {
+  Steps(1);
+  Steps(5);
+  EXPECT_EQ(c.object().transform().position(), Vector3(1, 2, 3));
+  c.pc->active_joystick = true;
+  c.health->TakeDamage(100.0f, {});
+  Steps(5);
+  EXPECT_EQ(c.object().transform().position(), Vector3(1, 2, 3));
+}
+
+TEST_F(WalkingTest, TurningToAHeadingAndByAnAngle) {
+  Steps(1);
+  Transform& t = c.object().transform();
+  c.pc->targetForward = {-1, 0, 0};
+  c.pc->Movement();
+  EXPECT_EQ(t.forward(), Vector3(-1, 0, 0));
+  EXPECT_EQ(t.up(), Vector3::up());
+  c.pc->AlignmentAngle(90.0f);  // clockwise seen from above: -x turns to +z
+  EXPECT_EQ(t.forward(), Vector3(0, 0, 1));
 }
 
 // The level's main scene, empty, in an asset folder of the test's own.
