@@ -459,7 +459,22 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Forces, MovePosition and the kinematic targets, just before Bullet steps.
+  // MovePosition of kinematic bodies (and of bodies without a collider) puts
+  // their transforms there, before the sync takes them and what follows them into Bullet.
+  void MoveKinematic() {
+    for (Rigidbody* each : bodies) {
+      Rigidbody& rb = *each;
+      if (!rb.hasMoveTarget_ && !rb.hasRotateTarget_) continue;
+      ColliderProxy* shape = rb.shape_ ? rb.shape_->proxy_ : nullptr;
+      if (shape && shape->dynamic) continue;
+      Transform& t = rb.transform();
+      if (rb.hasMoveTarget_) t.SetPosition(rb.moveTarget_);
+      if (rb.hasRotateTarget_) t.SetRotation(rb.rotateTarget_);
+      rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
+    }
+  }
+
+  // Forces and dynamic bodies' MovePosition, just before Bullet steps.
   void ApplyMotion(float dt) {
     for (ConstantForce* f : forces) {
       Rigidbody* rb = f->GetComponent<Rigidbody>();
@@ -472,14 +487,7 @@ struct PhysicsWorld::Impl {
       Rigidbody& rb = *each;
       ColliderProxy* shape = rb.shape_ ? rb.shape_->proxy_ : nullptr;
       if (!shape || !shape->dynamic) {
-        // Kinematic, or without a collider: moved by code only; MovePosition puts it there now.
-        rb.force_ = rb.torque_ = Vector3();
-        if (!rb.hasMoveTarget_ && !rb.hasRotateTarget_) continue;
-        Transform& t = rb.transform();
-        if (rb.hasMoveTarget_) t.SetPosition(rb.moveTarget_);
-        if (rb.hasRotateTarget_) t.SetRotation(rb.rotateTarget_);
-        rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
-        if (shape) Sync(*shape);
+        rb.force_ = rb.torque_ = Vector3();  // forces do not move kinematic bodies
         continue;
       }
       ColliderProxy& p = *shape;
@@ -873,6 +881,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     m.collisionVersion = layers_.collisionVersion();
     m.RefilterAll();
   }
+  m.MoveKinematic();
   for (size_t i = 0; i < m.proxies.size(); ++i) m.Sync(*m.proxies[i]);
   m.ApplyMotion(dt);
   stats_.syncSeconds = mark(at);
@@ -900,8 +909,6 @@ void PhysicsWorld::PhysicsStep(float dt) {
   stats_.triggerPairs = m.triggerPairs.size();
   stats_.contactPairs = m.contactPairs.size();
 }
-
-void PhysicsWorld::StepBulletOnly(float dt) { impl_->world.stepSimulation(dt, 0, dt); }
 
 // ---------------------------------------------------------------------------
 // Queries

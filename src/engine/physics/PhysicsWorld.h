@@ -65,7 +65,9 @@ struct PhysicsStats {
 // Each report goes to every Behaviour on the collider's scene object, enabled
 // or not, each call guarded so one throwing callback does not stop the rest.
 // Colliders switched off during the reports produce their leaves in the same
-// step; colliders destroyed outside a step report their leaves as they go.
+// step; colliders destroyed outside a step report their leaves as they go
+// (scene unloads and the engine's own teardown included, so behaviours that
+// write to state outside the engine must keep it alive until then).
 //
 // Queries see the world as of the last step, plus colliders added since.
 // Single-threaded, like the engine.
@@ -106,8 +108,6 @@ class PhysicsWorld final : public EngineSystem {
 
   const PhysicsSettings& settings() const { return settings_; }
   const PhysicsStats& stats() const { return stats_; }
-  // Bullet's own step alone, without syncing or reports; for benchmarks.
-  void StepBulletOnly(float dt);
 
   // ---- used by the physics components ----
   void AddCollider(Collider& c);

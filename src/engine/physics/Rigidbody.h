@@ -61,9 +61,11 @@ class Rigidbody final : public Component {
   void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
   void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
   // Moves the body to `position` in the next physics step. A kinematic body
-  // is put there; a dynamic one gets the velocity that takes it there in one
-  // step, so walls and other bodies still stop it, and loses that velocity
-  // again after the step (what gravity and contacts added stays).
+  // (or one without a collider) is put there. A dynamic one is driven there:
+  // for that step its velocity along the move is the one that gets there in
+  // one step, so walls and other bodies still stop it; what it had across the
+  // move (a fall, a push) goes on, and after the step what is left of the
+  // drive is taken off again, so it does not slide on once the moves stop.
   void MovePosition(Vector3 position);
   void MoveRotation(Quaternion rotation);
 

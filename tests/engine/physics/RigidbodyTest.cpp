@@ -187,3 +187,25 @@ TEST_F(PhysicsTest, RigidbodyWithoutColliderStillMovesByMovePosition) {
 
 }  // namespace
 }  // namespace nox::test
+
+namespace nox::test {
+namespace {
+
+// A kinematic mover's solid child is where the move put it during the very step.
+TEST_F(PhysicsTest, SolidChildOfAKinematicMoverPushesInTheStepOfTheMove) {
+  SceneObject& mover = At("mover", {0, 0, 0});
+  Rigidbody& rb = Body(mover, true);
+  SceneObject& blade = At("blade", {0, 0, 0}, &mover.transform());
+  Box(blade, {1, 1, 1});
+  SceneObject& crate = At("crate", {3, 0, 0});
+  Box(crate, {1, 1, 1});
+  Rigidbody& crateBody = Body(crate, false, false);
+  Steps(1);
+  rb.MovePosition({2.5f, 0, 0});  // the blade now overlaps the crate by half a unit
+  Steps(1);
+  EXPECT_GT(crate.transform().position().x, 3.0f);  // pushed out of the overlap in that step
+  EXPECT_EQ(crateBody.shapeCollider()->sceneObject().name, "crate");
+}
+
+}  // namespace
+}  // namespace nox::test
