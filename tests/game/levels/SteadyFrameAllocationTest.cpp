@@ -1,0 +1,70 @@
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/settings/StoredSettings.h"
+#include "engine/ui/PointerEventData.h"
+#include "game/input/JoystickController.h"
+#include "game/player/PlayerController.h"
+#include "support/GameTest.h"
+
+// Counts heap allocations while a test asks for it; see the engine's own
+// steady-frame test for why the global operator new is replaced. The
+// sanitizer build keeps its own allocator.
+namespace {
+bool counting = false;
+long allocations = 0;
+}  // namespace
+
+#ifndef __SANITIZE_ADDRESS__
+void* operator new(std::size_t size) {
+  if (counting) ++allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+#endif
+
+namespace nox::test {
+namespace {
+
+TEST_F(GameTest, SteadyFramesOfTheFirstLevelWhileSteeringAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  char pattern[] = "/tmp/nox-steady-XXXXXX";
+  std::filesystem::path data = mkdtemp(pattern);
+  RuntimeOptions options;
+  options.dataDirectory = data;
+  InstallEngineRuntime(engine, options);
+  ASSERT_TRUE(SceneManager::Of(engine).LoadScene("Level 1"));
+  auto* joystick = engine.FindObjectOfType<JoystickController>();
+  ASSERT_NE(joystick, nullptr);
+  Vector3 k = joystick->transform().position();
+  // The joystick's handlers are driven directly: the UI system's own routing
+  // of a held pointer is not what this test measures.
+  PointerEventData event;
+  auto steer = [&](int frames) {
+    for (int f = 0; f < frames; ++f) {
+      engine.input().MovePointer({k.x + 40.0f + static_cast<float>(f % 7), k.y + 30.0f});
+      joystick->OnDrag(event);
+      Frame();
+    }
+  };
+  Frame();
+  joystick->OnBeginDrag(event);
+  steer(60);
+  ASSERT_TRUE(engine.FindObjectOfType<PlayerController>()->active_joystick);
+
+  counting = true;
+  steer(60);
+  counting = false;
+  EXPECT_EQ(allocations, 0);
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace nox::test
