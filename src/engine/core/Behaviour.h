@@ -35,6 +35,10 @@ class Behaviour : public Component {
     kDrag = 1u << 11,
     kEndDrag = 1u << 12,
     kAnimatorIK = 1u << 13,
+    kTriggerEnter = 1u << 14,
+    kTriggerStay = 1u << 15,
+    kTriggerExit = 1u << 16,
+    kCollisionEnter = 1u << 17,
   };
 
   virtual void Start() {}
@@ -66,7 +70,7 @@ class Behaviour : public Component {
   friend class Engine;
   friend class RoutineScheduler;
   friend void PrepareBehaviour(Component&, unsigned);
-  unsigned callbackMask_ = kAll;
+  unsigned callbackMask_ = ~0u;  // everything, until AddComponent or the registry says what the class overrides
   int listSlot_[3] = {-1, -1, -1};
   bool started_ = false;
   bool inStartQueue_ = false;
@@ -92,6 +96,12 @@ unsigned CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnDrag), PointerFn>) m |= Behaviour::kDrag;
     if constexpr (!std::is_same_v<decltype(&T::OnEndDrag), PointerFn>) m |= Behaviour::kEndDrag;
     if constexpr (!std::is_same_v<decltype(&T::OnAnimatorIK), void (Behaviour::*)(int)>) m |= Behaviour::kAnimatorIK;
+    using TriggerFn = void (Behaviour::*)(Collider&);
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), TriggerFn>) m |= Behaviour::kTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), TriggerFn>) m |= Behaviour::kTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerFn>) m |= Behaviour::kTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>)
+      m |= Behaviour::kCollisionEnter;
     return m;
   }
 }

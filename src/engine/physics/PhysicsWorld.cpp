@@ -727,9 +727,12 @@ struct PhysicsWorld::Impl {
     return c.listeners_;
   }
 
+  // Only behaviours whose class overrides the callback are called: a crowd of
+  // overlapping volumes makes stay reports the bulk of a step.
   template <class F>
-  void Deliver(Collider& receiver, const char* callback, F&& call) {
-    for (Behaviour* b : Listeners(receiver)) self.engine_.Guard(*b, callback, [&] { call(*b); });
+  void Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call) {
+    for (Behaviour* b : Listeners(receiver))
+      if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
   }
 
   void Dispatch(const PhysicsEvent& e) {
@@ -739,24 +742,24 @@ struct PhysicsWorld::Impl {
       case PhysicsEvent::kNone:
         return;
       case PhysicsEvent::kTriggerEnter:
-        Deliver(a, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(b); });
-        Deliver(b, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(a); });
+        Deliver(a, Behaviour::kTriggerEnter, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(b); });
+        Deliver(b, Behaviour::kTriggerEnter, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(a); });
         break;
       case PhysicsEvent::kTriggerStay:
-        Deliver(a, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
-        Deliver(b, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
+        Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
+        Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
         break;
       case PhysicsEvent::kTriggerExit:
-        Deliver(a, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(b); });
-        Deliver(b, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(a); });
+        Deliver(a, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(b); });
+        Deliver(b, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(a); });
         break;
       case PhysicsEvent::kCollisionEnter: {
         Collision toA{&b, b.attachedRigidbody(), {contacts.data() + e.contactsA, e.contactCount},
                       e.velocityOfBRelativeToA};
         Collision toB{&a, a.attachedRigidbody(), {contacts.data() + e.contactsB, e.contactCount},
                       -e.velocityOfBRelativeToA};
-        Deliver(a, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toA); });
-        Deliver(b, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toB); });
+        Deliver(a, Behaviour::kCollisionEnter, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toA); });
+        Deliver(b, Behaviour::kCollisionEnter, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toB); });
         break;
       }
     }

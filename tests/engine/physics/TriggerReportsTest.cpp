@@ -273,3 +273,35 @@ TEST_F(PhysicsTest, LayerMatrixKeepsPairsApartTriggersIncluded) {
 
 }  // namespace
 }  // namespace nox::test
+
+namespace nox::test {
+namespace {
+
+// Reports go only to the callbacks a class overrides: a volume that listens
+// for enters alone hears no stays, while its neighbour that counts stays does.
+struct EnterCounter final : Behaviour {
+  int enters = 0;
+  void OnTriggerEnter(Collider&) override { ++enters; }
+};
+struct StayCounter final : Behaviour {
+  int stays = 0;
+  void OnTriggerStay(Collider&) override { ++stays; }
+};
+
+TEST_F(PhysicsTest, EachBehaviourHearsTheReportsItOverrides) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 1.0f, true);
+  auto& enter = zone.AddComponent<EnterCounter>();
+  auto& stay = zone.AddComponent<StayCounter>();
+  SceneObject& body = At("body", {0.5f, 0, 0});
+  Sphere(body, 0.5f);
+  Body(body, true);
+  Steps(4);
+  EXPECT_EQ(enter.enters, 1);
+  EXPECT_EQ(stay.stays, 3);
+  EXPECT_TRUE(enter.Handles(Behaviour::kTriggerEnter));
+  EXPECT_FALSE(enter.Handles(Behaviour::kTriggerStay));
+}
+
+}  // namespace
+}  // namespace nox::test
