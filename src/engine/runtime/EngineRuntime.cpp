@@ -15,6 +15,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/runtime/LayerSettingsLoader.h"
 #include "engine/runtime/NavMeshBaker.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/services/WebBrowser.h"
@@ -54,6 +55,7 @@ void InstallEngineRuntime(Engine& engine, const RuntimeOptions& options) {
   AssetDatabase& assets = AssetDatabase::Install(engine, options.assetRoot);
   RegisterRenderAssets(assets);
   RegisterAnimationAssets(assets);
+  RegisterLayerSettingsLoader(assets);
 
   // Systems run their frame hooks in the order they are added: bodies move,
   // then agents walk, then poses are evaluated, then things are drawn.

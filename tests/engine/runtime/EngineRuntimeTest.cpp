@@ -51,3 +51,30 @@ TEST_F(EngineRuntimeTest, WallsBlockTheEnemiesSight) {
 
 }  // namespace
 }  // namespace nox::test
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/assets/AssetChecker.h"
+
+namespace nox::test {
+namespace {
+
+TEST(LayerSettingsCheck, BrokenLayerFileIsReportedWithItsPlace) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("nox-layers-" + std::to_string(::getpid()));
+  fs::copy("tests/data/runtime", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  std::ofstream(root / "settings" / "layers.json") << R"({"layers": [{"index": 40, "name": "Far"}]})";
+  {
+    Engine engine;
+    InstallEngineRuntime(engine, {root, root / "data"});
+    std::ostringstream out;
+    EXPECT_EQ(CheckAssets(engine, out), 1);
+    EXPECT_NE(out.str().find("settings/layers.json: layers[0]: index 40 is outside 0..31"), std::string::npos)
+        << out.str();
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace nox::test
