@@ -41,6 +41,9 @@ void Animator::ResetParameters() {
 
 int Animator::Parameter(std::string_view name) const {
   if (!controller_) return -1;
+  // A controller set by the asset loader has no values until the first
+  // evaluation; parameters set before it (in a start step) must still count.
+  if (values_.size() != controller_->parameters.size()) const_cast<Animator&>(*this).ResetParameters();
   int i = controller_->FindParameter(name);
   if (i >= 0 && static_cast<size_t>(i) < values_.size()) return i;
   for (const std::string& w : warned_)

@@ -343,3 +343,31 @@ TEST_F(AnimatorTest, HandGoalIsReachedWithTheTwoBoneSolver) {
 
 }  // namespace
 }  // namespace nox
+
+namespace nox {
+namespace {
+
+// Sets the controller field the way the asset loader does, through the
+// component's design values, without the setter that sizes the parameters.
+struct ControllerField : FieldVisitor {
+  std::shared_ptr<Asset> controller;
+  void AssetField(std::string_view name, AssetRefBase& ref, const AssetType&, unsigned) override {
+    if (name == "runtimeAnimatorController") ref.Reset(controller);
+  }
+};
+
+TEST_F(AnimatorTest, ParametersSetBeforeTheFirstEvaluationOfALoadedControllerCount) {
+  SceneObject& o = Make("Bar");
+  Animator& a = o.AddComponent<Animator>();
+  ControllerField field;
+  field.controller = ShotController();
+  a.VisitFields(field);
+  a.SetBool("movement", true);  // as a start step does, before any evaluation
+  EXPECT_TRUE(a.GetBool("movement"));
+  Frame();
+  EXPECT_TRUE(a.GetBool("movement"));
+  EXPECT_EQ(engine.log().Count(LogLevel::Warning), 0u);
+}
+
+}  // namespace
+}  // namespace nox
