@@ -7,6 +7,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
+#include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
@@ -81,6 +82,14 @@ TEST_F(ShippedScenesTest, ConsentThenLevelThenDeathByTheClockThenReload) {
   ASSERT_NE(engine.FindObject("ConsentWindow"), nullptr);
   EXPECT_EQ(Player(), nullptr);
   EXPECT_EQ(engine.application().targetFrameRate, 60);
+
+  // The two documents open in the browser and leave the window up.
+  Tap("PrivacyPolicyButton");
+  Tap("TermsOfUseButton");
+  EXPECT_EQ(WebBrowser::Of(engine).requests(),
+            (std::vector<std::string>{"https://example.com/nox/privacy-policy", "https://example.com/nox/terms-of-use"}));
+  ASSERT_NE(engine.FindObject("ConsentWindow"), nullptr);
+  EXPECT_EQ(Player(), nullptr);
 
   Tap("AgreeButton");
   Frames(2);
