@@ -53,8 +53,11 @@ const std::vector<Canvas*>& UiSystem::DrawOrder() {
   order_.clear();
   for (Canvas* c : canvases_.items())
     if (c && !c->worldSpace) order_.push_back(c);
-  std::stable_sort(order_.begin(), order_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // Insertion sort: stable like std::stable_sort, but it never allocates, and
+  // there are only a few canvases.
+  for (size_t i = 1; i < order_.size(); ++i)
+    for (size_t j = i; j > 0 && order_[j]->sortingOrder < order_[j - 1]->sortingOrder; --j)
+      std::swap(order_[j], order_[j - 1]);
   return order_;
 }
 
