@@ -73,6 +73,7 @@ class Collider : public Component {
   uint32_t id_ = 0;                          // creation order in the world; orders reports and overlaps
   std::vector<Behaviour*> listeners_;        // the object's behaviours, as of the dispatch numbered
   uint64_t listenersSerial_ = 0;             //   listenersSerial_
+  unsigned listenerMask_ = 0;                // the callbacks they override, together
 };
 
 }  // namespace nox

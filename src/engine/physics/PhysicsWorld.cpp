@@ -134,12 +134,20 @@ struct PairRecord {
   void* source;
 };
 
+// One report waiting for dispatch. Kept small: a crowd of volumes queues
+// thousands of stays per step, and only collision enters carry more.
 struct PhysicsEvent {
   enum Kind : uint8_t { kNone, kTriggerEnter, kTriggerStay, kTriggerExit, kCollisionEnter };
-  PhysicsEvent(Kind k, Collider* x, Collider* y) : kind(k), a(x), b(y) {}
-  Kind kind;
-  Collider* a;
-  Collider* b;
+  PhysicsEvent() = default;
+  PhysicsEvent(Kind k, Collider* x, Collider* y, uint32_t c = 0) : kind(k), collision(c), a(x), b(y) {}
+  Kind kind = kNone;
+  uint32_t collision = 0;  // kCollisionEnter: its record in Impl::collisions
+  Collider* a = nullptr;
+  Collider* b = nullptr;
+};
+
+// What a collision enter tells both sides.
+struct CollisionRecord {
   uint32_t contactsA = 0;  // a's view of the contacts in Impl::contacts, then b's
   uint32_t contactsB = 0;
   uint32_t contactCount = 0;
@@ -583,13 +591,23 @@ struct PhysicsWorld::Impl {
     return result.hit;
   }
 
-  bool Overlap(ColliderProxy& a, ColliderProxy& b) {
-    if (self.settings_.analyticTriggerTests) {
+  bool Overlap(const ColliderProxy& a, const ColliderProxy& b, bool analytic) {
+    if (analytic) {
       bool decided;
-      bool hit = detail::Overlaps(a.world, b.world, decided);
+      bool hit = detail::OverlapsFast(a.world, b.world, decided);
       if (decided) return hit;
     }
     return ConvexOverlap(a.object.get(), b.object.get());
+  }
+
+  // Where the last step's overlap with this key sits in triggerPairs, or -1.
+  // `hint` is the index the broadphase pair remembers from the last step.
+  int FindLastOverlap(uint64_t key, int hint) const {
+    if (static_cast<size_t>(hint) < triggerPairs.size() && triggerPairs[static_cast<size_t>(hint)].key == key)
+      return hint;
+    auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), key,
+                               [](const PairRecord& x, uint64_t k) { return x.key < k; });
+    return it != triggerPairs.end() && it->key == key ? static_cast<int>(it - triggerPairs.begin()) : -1;
   }
 
   // The overlaps of this step against the last: each overlapping broadphase
@@ -600,47 +618,56 @@ struct PhysicsWorld::Impl {
     seen.assign(triggerPairs.size(), nullptr);
     entering.clear();
     btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
-    const int last = static_cast<int>(triggerPairs.size());
+    const bool analytic = self.settings_.analyticTriggerTests;
     for (int i = 0; i < pairs.size(); ++i) {
       btBroadphasePair& bp = pairs[i];
       auto* o0 = static_cast<btCollisionObject*>(bp.m_pProxy0->m_clientObject);
       auto* o1 = static_cast<btCollisionObject*>(bp.m_pProxy1->m_clientObject);
       if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
-      ColliderProxy* a = ProxyOf(o0);
-      ColliderProxy* b = ProxyOf(o1);
-      if (!Overlap(*a, *b)) continue;
+      const ColliderProxy* a = ProxyOf(o0);
+      const ColliderProxy* b = ProxyOf(o1);
+      if (!Overlap(*a, *b, analytic)) continue;
       PairRecord r = MakePair(a->collider, b->collider);
       r.source = &bp;
-      int at = bp.m_internalTmpValue - 1;  // Bullet leaves this field to its users
-      if (at < 0 || at >= last || triggerPairs[static_cast<size_t>(at)].key != r.key) {
-        auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), r.key,
-                                   [](const PairRecord& x, uint64_t k) { return x.key < k; });
-        at = it != triggerPairs.end() && it->key == r.key ? static_cast<int>(it - triggerPairs.begin()) : -1;
-      }
+      int at = FindLastOverlap(r.key, bp.m_internalTmpValue - 1);  // Bullet leaves this field to its users
       if (at >= 0) seen[static_cast<size_t>(at)] = &bp;
       else entering.push_back(r);
     }
     std::sort(entering.begin(), entering.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
-    scratch.clear();
-    size_t i = 0, j = 0;
-    auto keep = [this](const PairRecord& r, void* bp) {
-      static_cast<btBroadphasePair*>(bp)->m_internalTmpValue = static_cast<int>(scratch.size()) + 1;
-      scratch.push_back(r);
+    MergeTriggerPairs();
+  }
+
+  // Enters, stays and leaves in key order, and the new list of overlaps. Both
+  // outputs are sized for the most they can get and trimmed after, so the
+  // loop writes through pointers (push_back's growth check was a fifth of it).
+  void MergeTriggerPairs() {
+    const size_t last = triggerPairs.size(), added = entering.size();
+    scratch.resize(last + added);
+    const size_t queued = events.size();
+    events.resize(queued + last + added);
+    PairRecord* kept = scratch.data();
+    PhysicsEvent* ev = events.data() + queued;
+    auto keep = [&kept, this](const PairRecord& r, void* bp) {
+      static_cast<btBroadphasePair*>(bp)->m_internalTmpValue = static_cast<int>(kept - scratch.data()) + 1;
+      *kept++ = r;
     };
-    while (i < triggerPairs.size() || j < entering.size()) {
-      if (i == triggerPairs.size() || (j < entering.size() && entering[j].key < triggerPairs[i].key)) {
-        events.push_back({PhysicsEvent::kTriggerEnter, entering[j].a, entering[j].b});
+    size_t i = 0, j = 0;
+    while (i < last || j < added) {
+      if (i == last || (j < added && entering[j].key < triggerPairs[i].key)) {
+        *ev++ = {PhysicsEvent::kTriggerEnter, entering[j].a, entering[j].b};
         keep(entering[j], entering[j].source);
         ++j;
       } else if (seen[i]) {
-        events.push_back({PhysicsEvent::kTriggerStay, triggerPairs[i].a, triggerPairs[i].b});
+        *ev++ = {PhysicsEvent::kTriggerStay, triggerPairs[i].a, triggerPairs[i].b};
         keep(triggerPairs[i], seen[i]);
         ++i;
       } else {
-        events.push_back({PhysicsEvent::kTriggerExit, triggerPairs[i].a, triggerPairs[i].b});
+        *ev++ = {PhysicsEvent::kTriggerExit, triggerPairs[i].a, triggerPairs[i].b};
         ++i;
       }
     }
+    scratch.resize(static_cast<size_t>(kept - scratch.data()));
+    events.resize(static_cast<size_t>(ev - events.data()));
     triggerPairs.swap(scratch);
   }
 
@@ -678,7 +705,7 @@ struct PhysicsWorld::Impl {
   void AddCollisionEvent(const PairRecord& r) {
     const btPersistentManifold& m = *static_cast<const btPersistentManifold*>(r.source);
     bool aIsBody0 = ProxyOf(m.getBody0())->collider == r.a;
-    PhysicsEvent e{PhysicsEvent::kCollisionEnter, r.a, r.b};
+    CollisionRecord e;
     e.contactCount = static_cast<uint32_t>(m.getNumContacts());
     e.contactsA = static_cast<uint32_t>(contacts.size());
     e.contactsB = e.contactsA + e.contactCount;
@@ -692,7 +719,8 @@ struct PhysicsWorld::Impl {
       }
     }
     e.velocityOfBRelativeToA = StartVelocity(*r.b->proxy_) - StartVelocity(*r.a->proxy_);
-    events.push_back(e);
+    events.push_back({PhysicsEvent::kCollisionEnter, r.a, r.b, static_cast<uint32_t>(collisions.size())});
+    collisions.push_back(e);
   }
 
   static Vector3 StartVelocity(const ColliderProxy& p) {
@@ -714,24 +742,33 @@ struct PhysicsWorld::Impl {
     return slot.isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
   }
 
-  // The behaviours of a collider's object, listed once per dispatch: within
-  // one no component can go away (removal waits for the end of the frame), and
-  // behaviours added by a report hear from the next dispatch on.
-  const std::vector<Behaviour*>& Listeners(Collider& c) {
-    if (c.listenersSerial_ != dispatchSerial) {
-      c.listenersSerial_ = dispatchSerial;
-      c.listeners_.clear();
-      for (const auto& comp : c.sceneObject().components())
-        if (Behaviour* b = AsBehaviour(comp.get())) c.listeners_.push_back(b);
+  // The behaviours of a collider's object that override a physics callback,
+  // listed once per dispatch: within one no component can go away (removal
+  // waits for the end of the frame), and behaviours added by a report hear
+  // from the next dispatch on. The union of their callbacks lets a report to
+  // an object nobody listens on cost one test.
+  static constexpr unsigned kPhysicsCallbacks =
+      Behaviour::kTriggerEnter | Behaviour::kTriggerStay | Behaviour::kTriggerExit | Behaviour::kCollisionEnter;
+  void ListListeners(Collider& c) {
+    c.listenersSerial_ = dispatchSerial;
+    c.listeners_.clear();
+    c.listenerMask_ = 0;
+    for (const auto& comp : c.sceneObject().components()) {
+      Behaviour* b = AsBehaviour(comp.get());
+      if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
+      c.listeners_.push_back(b);
+      c.listenerMask_ |= b->callbackMask();
     }
-    return c.listeners_;
   }
 
   // Only behaviours whose class overrides the callback are called: a crowd of
   // overlapping volumes makes stay reports the bulk of a step.
   template <class F>
   void Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call) {
-    for (Behaviour* b : Listeners(receiver))
+    if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
+      ListListeners(receiver);
+    if (!(receiver.listenerMask_ & callbackBit)) return;
+    for (Behaviour* b : receiver.listeners_)
       if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
   }
 
@@ -754,10 +791,11 @@ struct PhysicsWorld::Impl {
         Deliver(b, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(a); });
         break;
       case PhysicsEvent::kCollisionEnter: {
-        Collision toA{&b, b.attachedRigidbody(), {contacts.data() + e.contactsA, e.contactCount},
-                      e.velocityOfBRelativeToA};
-        Collision toB{&a, a.attachedRigidbody(), {contacts.data() + e.contactsB, e.contactCount},
-                      -e.velocityOfBRelativeToA};
+        const CollisionRecord& r = collisions[e.collision];
+        Collision toA{&b, b.attachedRigidbody(), {contacts.data() + r.contactsA, r.contactCount},
+                      r.velocityOfBRelativeToA};
+        Collision toB{&a, a.attachedRigidbody(), {contacts.data() + r.contactsB, r.contactCount},
+                      -r.velocityOfBRelativeToA};
         Deliver(a, Behaviour::kCollisionEnter, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toA); });
         Deliver(b, Behaviour::kCollisionEnter, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toB); });
         break;
@@ -775,6 +813,7 @@ struct PhysicsWorld::Impl {
     }
     events.clear();
     contacts.clear();
+    collisions.clear();
     dispatching = false;
   }
 
@@ -821,6 +860,7 @@ struct PhysicsWorld::Impl {
   std::vector<void*> seen;               // per last-step overlap: its broadphase pair, if found again
   std::vector<PhysicsEvent> events;      // reports waiting for dispatch, in order
   std::vector<ContactPoint> contacts;
+  std::vector<CollisionRecord> collisions;  // of the collision enters in `events`
   bool dispatching = false;
   uint64_t dispatchSerial = 0;
 

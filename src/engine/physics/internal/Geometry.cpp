@@ -76,14 +76,6 @@ bool SphereOverlaps(V center, float radius, const WorldShape& s, bool& decided) 
   return Overlaps(sphere, s, decided);
 }
 
-// Squared distance from a point to a segment.
-float PointSegmentDistanceSq(V p, V a, V b) {
-  V ab = b - a;
-  float len = Dot(ab, ab);
-  float t = len > 1e-12f ? std::clamp(Dot(p - a, ab) / len, 0.0f, 1.0f) : 0.0f;
-  return (a + ab * t - p).sqrMagnitude();
-}
-
 bool Overlaps(const WorldShape& a, const WorldShape& b, bool& decided) {
   decided = true;
   using K = WorldShape;
