@@ -125,6 +125,23 @@ struct Level {
   float half;
 };
 
+// Our phases apart, to see where the rest goes.
+struct Phases {
+  double sync = 0, readback = 0, pairs = 0, dispatch = 0;
+  void Add(const PhysicsStats& s) {
+    sync += s.syncSeconds;
+    readback += s.readbackSeconds;
+    pairs += s.pairSeconds;
+    dispatch += s.dispatchSeconds;
+  }
+  void Report(benchmark::State& state, double steps) const {
+    state.counters["sync_ms"] = 1e3 * sync / steps;
+    state.counters["readback_ms"] = 1e3 * readback / steps;
+    state.counters["pairs_ms"] = 1e3 * pairs / steps;
+    state.counters["dispatch_ms"] = 1e3 * dispatch / steps;
+  }
+};
+
 void Report(benchmark::State& state, double bullet, double total, double steps, const PhysicsWorld& w) {
   state.counters["bullet_ms"] = 1e3 * bullet / steps;
   state.counters["ours_ms"] = 1e3 * (total - bullet) / steps;
@@ -137,14 +154,17 @@ void Report(benchmark::State& state, double bullet, double total, double steps, 
 void RunFull(benchmark::State& state, bool analytic, bool layered = false) {
   Level level(static_cast<int>(state.range(0)), analytic, layered);
   double bullet = 0, total = 0, steps = 0;
+  Phases phases;
   for (auto _ : state) {
     level.Step();
     const PhysicsStats& s = level.physics->stats();
+    phases.Add(s);
     bullet += s.bulletSeconds;
     total += s.syncSeconds + s.bulletSeconds + s.readbackSeconds + s.pairSeconds + s.dispatchSeconds;
     ++steps;
   }
   Report(state, bullet, total, steps, *level.physics);
+  phases.Report(state, steps);
 }
 
 void BM_FullStep(benchmark::State& state) { RunFull(state, true); }

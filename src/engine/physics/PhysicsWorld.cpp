@@ -170,9 +170,13 @@ struct PhysicsWorld::Impl {
   }
 
   // ---- building ----
-  static PairRecord MakePair(Collider* x, Collider* y) {
-    if (x->id_ > y->id_) std::swap(x, y);
-    return {(uint64_t(x->id_) << 32) | y->id_, x, y, nullptr};
+  static PairRecord MakePair(Collider* x, Collider* y) { return MakePair(x, x->id_, y, y->id_); }
+  static PairRecord MakePair(Collider* x, uint32_t xId, Collider* y, uint32_t yId) {
+    if (xId > yId) {
+      std::swap(x, y);
+      std::swap(xId, yId);
+    }
+    return {(uint64_t(xId) << 32) | yId, x, y, nullptr};
   }
 
   Rigidbody* OwnBody(const Collider& c) const {
@@ -627,7 +631,10 @@ struct PhysicsWorld::Impl {
       const ColliderProxy* a = ProxyOf(o0);
       const ColliderProxy* b = ProxyOf(o1);
       if (!Overlap(*a, *b, analytic)) continue;
-      PairRecord r = MakePair(a->collider, b->collider);
+      // The ids come from the Bullet objects at hand (Build stores them there),
+      // not from the colliders, which the loop has no other need to touch.
+      PairRecord r = MakePair(a->collider, static_cast<uint32_t>(o0->getUserIndex()), b->collider,
+                              static_cast<uint32_t>(o1->getUserIndex()));
       r.source = &bp;
       int at = FindLastOverlap(r.key, bp.m_internalTmpValue - 1);  // Bullet leaves this field to its users
       if (at >= 0) seen[static_cast<size_t>(at)] = &bp;
