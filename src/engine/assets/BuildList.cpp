@@ -5,6 +5,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/JsonValues.h"
+#include "engine/core/JsonNesting.h"
 
 namespace nox {
 namespace {
@@ -22,6 +23,10 @@ std::optional<BuildList> BuildList::Read(AssetDatabase& db, std::string_view pat
   std::optional<std::string> text = ctx.ReadText();
   if (!text) return std::nullopt;
   const size_t before = errors.size();
+  if (!JsonNesting::Within(*text)) {
+    ctx.Error("", "not valid JSON: " + JsonNesting::TooDeep());
+    return std::nullopt;
+  }
   Json doc = Json::parse(*text, nullptr, false);
   if (doc.is_discarded()) {
     ctx.Error("", "not valid JSON");
@@ -37,7 +42,10 @@ std::optional<BuildList> BuildList::Read(AssetDatabase& db, std::string_view pat
   const Json& list = doc["scenes"];
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string where = "/scenes/" + std::to_string(i);
-    if (!list[i].is_string() || !IsPlainName(list[i].get<std::string>())) ctx.Error(where, "expected a scene name without '/', got " + list[i].dump());
+    // Only a string is quoted back: printing any other value whole would
+    // recurse as deep as it nests.
+    if (!list[i].is_string()) ctx.Error(where, "expected a scene name, got " + JsonKind(list[i]));
+    else if (!IsPlainName(list[i].get<std::string>())) ctx.Error(where, "expected a scene name without '/', got " + list[i].dump());
     else if (std::find(scenes.begin(), scenes.end(), list[i].get<std::string>()) != scenes.end()) ctx.Error(where, "scene " + list[i].dump() + " is listed twice");
     else scenes.push_back(list[i].get<std::string>());
   }

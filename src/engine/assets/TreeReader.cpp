@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/Engine.h"
+#include "engine/core/JsonNesting.h"
 
 namespace nox {
 namespace {
@@ -35,6 +36,10 @@ TreeReader::~TreeReader() = default;
 
 std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoot) {
   const size_t before = errors_.size();
+  if (!JsonNesting::Within(text)) {
+    Error("", "not valid JSON: " + JsonNesting::TooDeep());
+    return std::nullopt;
+  }
   Json doc;
   try {
     doc = Json::parse(text.begin(), text.end());

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/JsonNesting.h"
+
 namespace nox {
 namespace {
 
@@ -10,6 +12,7 @@ const char* KindName(const OrderedJson& v) { return v.type_name(); }
 }  // namespace
 
 OrderedJson JsonReader::Parse(const std::string& file, std::string_view text) {
+  if (!JsonNesting::Within(text)) throw AssetFileError(file, "", "not valid JSON (" + JsonNesting::TooDeep() + ")");
   try {
     return OrderedJson::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {

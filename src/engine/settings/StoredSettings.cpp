@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonNesting.h"
 
 namespace nox {
 namespace {
@@ -112,6 +113,10 @@ void StoredSettings::Load() {
 }
 
 bool StoredSettings::Parse(const std::string& text, std::string& why) {
+  if (!JsonNesting::Within(text)) {
+    why = "is not a valid settings file";
+    return false;
+  }
   Json doc = Json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     why = "is not a valid settings file";
