@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
@@ -516,7 +517,7 @@ struct PhysicsWorld::Impl {
         p.moving = true;
         p.moveVelocity = p.moveAngular = Vector3();
         const btTransform& tr = body.getWorldTransform();
-        Quaternion q = FromBt(tr.getRotation());
+        Quaternion q = RotationOf(p, tr.getBasis());
         // The move replaces the velocity along its direction for this step; what
         // the body had across it (a fall, a push) goes on.
         if (rb.hasMoveTarget_) {
@@ -555,6 +556,22 @@ struct PhysicsWorld::Impl {
     return after - u * std::clamp(Vector3::Dot(after, u), 0.0f, speed);
   }
 
+  // The rotation of a body's basis, as btMatrix3x3::getRotation gives it,
+  // converted again only when some bit of the basis changed.
+  static Quaternion RotationOf(ColliderProxy& p, const btMatrix3x3& m) {
+    float now[9];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) now[3 * i + j] = m[i][j];
+    if (!p.basisKnown || std::memcmp(now, p.basis, sizeof now) != 0) {
+      std::memcpy(p.basis, now, sizeof now);
+      btQuaternion q;
+      m.getRotation(q);
+      p.rotation = FromBt(q);
+      p.basisKnown = true;
+    }
+    return p.rotation;
+  }
+
   // Dynamic bodies into their transforms; MovePosition's velocity taken off again.
   void ReadBack() {
     for (auto& pp : proxies) {
@@ -567,7 +584,7 @@ struct PhysicsWorld::Impl {
         p.moving = false;
       }
       const btTransform& tr = body.getWorldTransform();
-      Quaternion q = FromBt(tr.getRotation());
+      Quaternion q = RotationOf(p, tr.getBasis());
       Vector3 at = FromBt(tr.getOrigin()) - q * p.offset;
       Transform& t = p.collider->transform();
       if (t.parent()) {

@@ -52,6 +52,12 @@ struct ColliderProxy {
   Vector3 moveAngular;
   bool moving = false;
 
+  // A body's last basis and its quaternion: bodies that do not turn keep their
+  // basis from step to step, and the conversion is a good part of a read-back.
+  float basis[9] = {};
+  Quaternion rotation;
+  bool basisKnown = false;
+
   uint64_t version = 0;       // transform chain version at the last sync
   Transform* parent = nullptr;
   int layer = 0;
