@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace nox::app {
@@ -40,13 +41,18 @@ bool ToSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
+double FramesIn(double seconds, float frameTime) { return std::ceil(seconds / frameTime - 1e-3); }
+
+// A count past the range of long would be undefined when converted.
+bool Countable(double frames) { return frames < static_cast<double>(std::numeric_limits<long>::max()); }
+
 }  // namespace
 
 std::optional<long> AppOptions::FixedFrameCount() const {
   if (frames) return frames;
-  if (seconds) return static_cast<long>(std::ceil(*seconds / frameTime - 1e-3));
+  if (seconds) return static_cast<long>(FramesIn(*seconds, frameTime));
   if (!screenshot.empty()) return kDefaultScreenshotFrames;
-  if (headless && replay.empty()) return static_cast<long>(std::ceil(kDefaultHeadlessSeconds / frameTime - 1e-3));
+  if (headless && replay.empty()) return static_cast<long>(FramesIn(kDefaultHeadlessSeconds, frameTime));
   return std::nullopt;
 }
 
@@ -57,7 +63,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--frames", [&](const std::string& v) { long n; return ToLong(v, n) && n > 0 && (o.frames = n, true); }},
       {"--seed", [&](const std::string& v) { long n; return ToLong(v, n) && n >= 0 && (o.seed = uint64_t(n), true); }},
       {"--frame-time",
-       [&](const std::string& v) { double d; return ToDouble(v, d) && d > 0 && d <= 1 && (o.frameTime = float(d), true); }},
+       [&](const std::string& v) { double d; return ToDouble(v, d) && float(d) > 0 && d <= 1 && (o.frameTime = float(d), true); }},
       {"--size", [&](const std::string& v) { return ToSize(v, o.width, o.height) && (o.sizeGiven = true); }},
       {"--record", [&](const std::string& v) { o.record = v; return !v.empty(); }},
       {"--replay", [&](const std::string& v) { o.replay = v; return !v.empty(); }},
@@ -95,6 +101,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
   }
   if (o.seconds && o.frames) {
     error = "give --seconds or --frames, not both";
+    return false;
+  }
+  if (!Countable(FramesIn(o.seconds.value_or(kDefaultHeadlessSeconds), o.frameTime))) {
+    error = "--seconds and --frame-time ask for more frames than can be counted";
     return false;
   }
   if (!o.record.empty() && !o.replay.empty()) {

@@ -1,5 +1,7 @@
 #include "engine/replay/InputRecordFile.h"
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -28,7 +30,8 @@ bool ParseFloat(const std::string& token, float& out) {
   try {
     size_t used = 0;
     out = std::stof(token, &used);
-    return used == token.size();
+    // "nan" and "inf" read as floats, but no frame time or pointer position is one.
+    return used == token.size() && std::isfinite(out);
   } catch (...) {
     return false;
   }
@@ -66,6 +69,18 @@ bool ParseEvents(std::istringstream& in, InputFrame& frame, std::string& what) {
     frame.events.push_back(e);
   }
   return true;
+}
+
+// True when only blanks are left on the line.
+bool AtEnd(std::istringstream& in) {
+  in >> std::ws;
+  return in.eof();
+}
+
+// A seed is a plain unsigned number: the stream would wrap "-1" around.
+bool ReadSeed(std::istringstream& in, uint64_t& seed) {
+  in >> std::ws;
+  return std::isdigit(in.peek()) && (in >> seed) && AtEnd(in);
 }
 
 }  // namespace
@@ -109,9 +124,10 @@ bool InputRecordFile::FromText(const std::string& text, const std::string& name,
       if (first != "nox-input" || !(in >> version) || version != 1) return fail("not a nox input recording (version 1)");
       header = true;
     } else if (first == "seed") {
-      if (!(in >> parsed.seed)) return fail("seed needs a whole number");
+      if (!ReadSeed(in, parsed.seed)) return fail("seed needs a whole number");
     } else if (first == "screen") {
-      if (!(in >> parsed.screenWidth >> parsed.screenHeight)) return fail("screen needs a width and a height");
+      if (!(in >> parsed.screenWidth >> parsed.screenHeight) || !AtEnd(in))
+        return fail("screen needs a width and a height");
     } else {
       InputFrame frame;
       std::string dt, what;

@@ -21,6 +21,19 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// An unsigned value above the int64 range would read back negative, so the
+// sign of the stored kind is checked before the range.
+bool FitsInt(const Json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  return v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
+         v.get<int64_t>() <= std::numeric_limits<int>::max();
+}
+
+// A number beyond float range would become infinity, which this file never holds.
+bool FitsFloat(const Json& v) {
+  return v.is_number() && std::fabs(v.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 bool IsSet(const char* s) { return s && *s; }
 
 std::string Errno() { return std::strerror(errno); }
@@ -128,10 +141,9 @@ bool StoredSettings::Parse(const std::string& text, std::string& why) {
       return false;
     }
     for (const auto& [key, v] : entries.items()) {
-      if (section == "ints" && v.is_number_integer() && v.get<int64_t>() >= std::numeric_limits<int>::min() &&
-          v.get<int64_t>() <= std::numeric_limits<int>::max())
+      if (section == "ints" && FitsInt(v))
         values_[key] = v.get<int>();
-      else if (section == "floats" && (v.is_number() || v.is_null()))
+      else if (section == "floats" && (FitsFloat(v) || v.is_null()))
         values_[key] = v.is_null() ? std::numeric_limits<float>::quiet_NaN() : v.get<float>();
       else if (section == "strings" && v.is_string())
         values_[key] = v.get<std::string>();
