@@ -378,8 +378,9 @@ void Animator::CollectEvents(const Playing& p) {
   for (const AnimationEvent& e : clip->events) {
     int times = 0;
     if (clip->loop && length > 0.0f) {
-      times = static_cast<int>(std::floor((b - e.time) / length) - std::floor((a - e.time) / length));
-      times = Mathf::Clamp(times, 0, kMaxEventRepeats);
+      // Clamped before the cast: a tiny clip length gives counts beyond int.
+      float loops = std::floor((b - e.time) / length) - std::floor((a - e.time) / length);
+      times = static_cast<int>(Mathf::Clamp(loops, 0.0f, static_cast<float>(kMaxEventRepeats)));
     } else if (a < e.time && e.time <= b) {
       times = 1;
     }

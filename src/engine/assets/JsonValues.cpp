@@ -9,11 +9,18 @@ namespace {
 
 std::string Expected(const char* what, const Json& j) { return std::string("expected ") + what + ", got " + JsonKind(j); }
 
+// A JSON number a float can hold; converting a larger one is undefined.
+bool IsFloat(const Json& j) {
+  if (!j.is_number()) return false;
+  double d = j.get<double>();
+  return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+
 // Reads an array of exactly `n` numbers (or of `n` or `alt` when alt > 0).
 bool ReadNumbers(const Json& j, size_t n, size_t alt, float* out) {
   if (!j.is_array() || (j.size() != n && (alt == 0 || j.size() != alt))) return false;
   for (const Json& e : j)
-    if (!e.is_number()) return false;
+    if (!IsFloat(e)) return false;
   for (size_t i = 0; i < j.size(); ++i) out[i] = j[i].get<float>();
   return true;
 }
@@ -58,6 +65,7 @@ std::string ReadJson(const Json& j, int& out) {
 
 std::string ReadJson(const Json& j, float& out) {
   if (!j.is_number()) return Expected("a number", j);
+  if (!IsFloat(j)) return "number out of range";
   out = j.get<float>();
   return {};
 }

@@ -1,5 +1,9 @@
 #include "engine/render/JsonReader.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include <cstdlib>
 
 #include "engine/core/JsonNesting.h"
@@ -49,7 +53,10 @@ const OrderedJson& JsonReader::Member(const OrderedJson& obj, const char* key, c
 
 float JsonReader::AsFloat(const OrderedJson& v, const std::string& path) const {
   if (!v.is_number()) Fail(path, std::string("expected a number, found ") + KindName(v));
-  return v.get<float>();
+  // Converting a number beyond float range is undefined, so it is an error.
+  double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) Fail(path, "number out of range");
+  return static_cast<float>(d);
 }
 
 float JsonReader::Float(const OrderedJson& obj, const char* key, float fallback, const std::string& path) const {
@@ -61,7 +68,11 @@ int JsonReader::Int(const OrderedJson& obj, const char* key, int fallback, const
   auto it = obj.find(key);
   if (it == obj.end()) return fallback;
   if (!it->is_number_integer()) Fail(Join(path, key), std::string("expected an integer, found ") + KindName(*it));
-  return it->get<int>();
+  if (it->is_number_unsigned() ? it->get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())
+                               : (it->get<int64_t>() < std::numeric_limits<int>::min() ||
+                                  it->get<int64_t>() > std::numeric_limits<int>::max()))
+    Fail(Join(path, key), "integer out of range");
+  return static_cast<int>(it->get<int64_t>());
 }
 
 bool JsonReader::Bool(const OrderedJson& obj, const char* key, bool fallback, const std::string& path) const {

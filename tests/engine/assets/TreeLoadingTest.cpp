@@ -125,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadFile{"wrong type", GunFile(R"({"shootCooldown": "fast"})"),
                 "test.json: /objects/0/components/1 (Gun).shootCooldown: expected a number, got a string"},
+        BadFile{"number beyond float range", GunFile(R"({"shootCooldown": 1e300})"),
+                "test.json: /objects/0/components/1 (Gun).shootCooldown: number out of range"},
         BadFile{"fraction for an integer", GunFile(R"({"ammo": 1.5})"),
                 "test.json: /objects/0/components/1 (Gun).ammo: expected an integer, got a number"},
         BadFile{"short vector", GunFile(R"({"offset": [1, 2]})"),

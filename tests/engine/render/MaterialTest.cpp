@@ -75,6 +75,7 @@ TEST_F(MaterialTest, BrokenMaterialFilesNameFileAndPlace) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"color": "#12345"})", "m.json: /color: expected a colour"},
       {R"({"floats": {"_Dissolve": "one"}})", "m.json: /floats/_Dissolve: expected a number"},
+      {R"({"floats": {"_Dissolve": -1e300}})", "m.json: /floats/_Dissolve: number out of range"},
       {R"([1, 2])", "m.json: /: expected an object"},
       {R"({"shader": )", "m.json: byte"},
   };
