@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -125,6 +127,28 @@ struct AabbCollect final : btBroadphaseAabbCallback {
 
 }  // namespace
 
+// Elements a resize adds are left uninitialised: the trigger merge sizes its
+// outputs for the most they can get and writes each element it keeps before
+// trimming, so zeroing them first was wasted (thousands per step in a crowd).
+template <class T>
+struct NoInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = NoInitAllocator<U>;
+  };
+  NoInitAllocator() = default;
+  template <class U>
+  NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
 // A pair of colliders, the one made first in `a`; `key` orders pairs stably.
 struct PairRecord {
   uint64_t key;
@@ -139,12 +163,12 @@ struct PairRecord {
 // thousands of stays per step, and only collision enters carry more.
 struct PhysicsEvent {
   enum Kind : uint8_t { kNone, kTriggerEnter, kTriggerStay, kTriggerExit, kCollisionEnter };
-  PhysicsEvent() = default;
+  PhysicsEvent() = default;  // uninitialised, for the merge's sized output (see NoInitAllocator)
   PhysicsEvent(Kind k, Collider* x, Collider* y, uint32_t c = 0) : kind(k), collision(c), a(x), b(y) {}
-  Kind kind = kNone;
-  uint32_t collision = 0;  // kCollisionEnter: its record in Impl::collisions
-  Collider* a = nullptr;
-  Collider* b = nullptr;
+  Kind kind;
+  uint32_t collision;  // kCollisionEnter: its record in Impl::collisions
+  Collider* a;
+  Collider* b;
 };
 
 // What a collision enter tells both sides.
@@ -877,12 +901,13 @@ struct PhysicsWorld::Impl {
   uint32_t nextBodyId = 1;
   uint64_t collisionVersion = 0;
 
-  std::vector<PairRecord> triggerPairs;  // overlapping after the last step, sorted by key
-  std::vector<PairRecord> contactPairs;  // touching after the last step, sorted by key
-  std::vector<PairRecord> scratch;
-  std::vector<PairRecord> entering;
+  using PairList = std::vector<PairRecord, NoInitAllocator<PairRecord>>;
+  PairList triggerPairs;  // overlapping after the last step, sorted by key
+  PairList contactPairs;  // touching after the last step, sorted by key
+  PairList scratch;
+  PairList entering;
   std::vector<void*> seen;               // per last-step overlap: its broadphase pair, if found again
-  std::vector<PhysicsEvent> events;      // reports waiting for dispatch, in order
+  std::vector<PhysicsEvent, NoInitAllocator<PhysicsEvent>> events;  // reports waiting for dispatch, in order
   std::vector<ContactPoint> contacts;
   std::vector<CollisionRecord> collisions;  // of the collision enters in `events`
   bool dispatching = false;
