@@ -420,6 +420,7 @@ void Engine::DestroyComponentNow(Component& c) {
   if (c.awoken_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
   routines_.Compact();
   std::erase_if(o.components_, [&c](const auto& p) { return p.get() == &c; });
+  ++o.componentsVersion_;
 }
 
 void Engine::FlushRemovals() {

@@ -25,6 +25,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
   Component& c = *component;
   c.object_ = this;
   components_.push_back(std::move(component));
+  ++componentsVersion_;
   engine_->OnComponentAdded(c);
   return c;
 }

@@ -56,6 +56,9 @@ class SceneObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Changes whenever a component is added to or removed from this object, so
+  // lists derived from the components can be kept until it does.
+  uint64_t componentsVersion() const { return componentsVersion_; }
 
  private:
   friend class Engine;
@@ -68,6 +71,7 @@ class SceneObject final : public Object {
   size_t sceneIndex_ = 0;  // slot in the owning scene's object list
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool batchRecorded_ = false;  // listed in the open load batch

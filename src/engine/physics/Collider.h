@@ -71,8 +71,9 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;            // set while enabled
   detail::ColliderProxy* proxy_ = nullptr;   // the world's record, while in the world
   uint32_t id_ = 0;                          // creation order in the world; orders reports and overlaps
-  std::vector<Behaviour*> listeners_;        // the object's behaviours, as of the dispatch numbered
-  uint64_t listenersSerial_ = 0;             //   listenersSerial_
+  std::vector<Behaviour*> listeners_;        // the object's behaviours, as of its components version
+  uint64_t listenersVersion_ = ~0ull;        //   listenersVersion_, checked once per dispatch:
+  uint64_t listenersSerial_ = 0;             //   the one numbered listenersSerial_
   unsigned listenerMask_ = 0;                // the callbacks they override, together
 };
 

@@ -791,17 +791,22 @@ struct PhysicsWorld::Impl {
   }
 
   // The behaviours of a collider's object that override a physics callback,
-  // listed once per dispatch: within one no component can go away (removal
-  // waits for the end of the frame), and behaviours added by a report hear
-  // from the next dispatch on. The union of their callbacks lets a report to
-  // an object nobody listens on cost one test.
+  // listed again only when the object's components changed, and looked at
+  // once per dispatch: within one no component can go away (removal waits for
+  // the end of the frame), and behaviours added by a report hear from the next
+  // dispatch on. A behaviour's callbacks are fixed before it joins an object.
+  // The union of their callbacks lets a report to an object nobody listens on
+  // cost one test.
   static constexpr unsigned kPhysicsCallbacks =
       Behaviour::kTriggerEnter | Behaviour::kTriggerStay | Behaviour::kTriggerExit | Behaviour::kCollisionEnter;
   void ListListeners(Collider& c) {
     c.listenersSerial_ = dispatchSerial;
+    const SceneObject& object = c.sceneObject();
+    if (c.listenersVersion_ == object.componentsVersion()) return;
+    c.listenersVersion_ = object.componentsVersion();
     c.listeners_.clear();
     c.listenerMask_ = 0;
-    for (const auto& comp : c.sceneObject().components()) {
+    for (const auto& comp : object.components()) {
       Behaviour* b = AsBehaviour(comp.get());
       if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
       c.listeners_.push_back(b);

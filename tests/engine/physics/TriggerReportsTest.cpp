@@ -303,5 +303,32 @@ TEST_F(PhysicsTest, EachBehaviourHearsTheReportsItOverrides) {
   EXPECT_FALSE(enter.Handles(Behaviour::kTriggerStay));
 }
 
+// The lists of who hears a collider's reports are kept from step to step:
+// behaviours added or removed between steps must still be seen by the next one.
+TEST_F(PhysicsTest, ListenersFollowBehavioursAddedAndRemovedBetweenSteps) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 1.0f, true);
+  SceneObject& body = At("body", {0.5f, 0, 0});
+  Sphere(body, 0.5f);
+  Body(body, true);
+  auto& first = zone.AddComponent<StayCounter>();
+  Steps(3);
+  EXPECT_EQ(first.stays, 2);
+
+  auto& added = zone.AddComponent<StayCounter>();
+  Steps(1);
+  EXPECT_EQ(first.stays, 3);
+  EXPECT_EQ(added.stays, 1);
+
+  // One goes and another takes its place: as many components as before.
+  engine.Destroy(first);
+  Steps(1);
+  auto& replacement = zone.AddComponent<StayCounter>();
+  Steps(2);
+  EXPECT_EQ(added.stays, 4);
+  EXPECT_EQ(replacement.stays, 2);
+  EXPECT_EQ(Errors(), 0u);
+}
+
 }  // namespace
 }  // namespace nox::test
