@@ -561,7 +561,21 @@ struct PhysicsWorld::Impl {
         body.activate(true);
         rb.hasMoveTarget_ = rb.hasRotateTarget_ = false;
       }
+      SkipGyroscopeWhenStill(body);
     }
+  }
+
+  // Bullet's gyroscopic term (on by default) turns spinning bodies; for a body
+  // whose rotation is frozen and that does not spin it comes out zero, at the
+  // cost of a 3x3 solve per body and step, so it is switched off for that step.
+  static void SkipGyroscopeWhenStill(btRigidBody& body) {
+    const btVector3& factor = body.getAngularFactor();
+    const btVector3& spin = body.getAngularVelocity();
+    bool still = factor.x() == 0 && factor.y() == 0 && factor.z() == 0 && spin.x() == 0 && spin.y() == 0 &&
+                 spin.z() == 0;
+    int flags = body.getFlags();
+    body.setFlags(still ? flags & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY
+                        : flags | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   }
 
   // A velocity driven by a move: `move` along its own direction, `own` across it.
