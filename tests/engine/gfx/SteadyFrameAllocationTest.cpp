@@ -2,6 +2,7 @@
 #include <new>
 
 #include "GlTest.h"
+#include "support/AllocationCounter.h"
 #include "engine/gfx/SceneDrawSource.h"
 #include "engine/gfx/UiDrawSource.h"
 #include "engine/render/Camera.h"
@@ -12,23 +13,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
-
-// Counts heap allocations while a test asks for it. Replacing the global
-// operator new is the only way to see every allocation a frame makes; it
-// takes from malloc as the library's own does, so the library's delete
-// still matches. The sanitizer build keeps its own allocator instead.
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-#ifndef __SANITIZE_ADDRESS__
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-#endif
 
 namespace nox::test {
 namespace {
@@ -67,10 +51,10 @@ TEST_F(GlTest, SteadyFramesOfASceneAndItsHudAllocateNothing) {
   label.SetText("<b>7.5</b>");
 
   Frames(90);  // the effect fills up and every store reaches its size
-  counting = true;
+  AllocationCounter::counting = true;
   Frames(30);
-  counting = false;
-  EXPECT_EQ(allocations, 0);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
   EXPECT_GT(graphics->lastList().meshes.size(), 5u);
   EXPECT_GT(graphics->lastList().particles.size(), 10u);
 }

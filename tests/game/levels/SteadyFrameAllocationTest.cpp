@@ -10,23 +10,8 @@
 #include "engine/ui/PointerEventData.h"
 #include "game/input/JoystickController.h"
 #include "game/player/PlayerController.h"
+#include "support/AllocationCounter.h"
 #include "support/GameTest.h"
-
-// Counts heap allocations while a test asks for it; see the engine's own
-// steady-frame test for why the global operator new is replaced. The
-// sanitizer build keeps its own allocator.
-namespace {
-bool counting = false;
-long allocations = 0;
-}  // namespace
-
-#ifndef __SANITIZE_ADDRESS__
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-#endif
 
 namespace nox::test {
 namespace {
@@ -59,10 +44,10 @@ TEST_F(GameTest, SteadyFramesOfTheFirstLevelWhileSteeringAllocateNothing) {
   steer(60);
   ASSERT_TRUE(engine.FindObjectOfType<PlayerController>()->active_joystick);
 
-  counting = true;
+  AllocationCounter::counting = true;
   steer(60);
-  counting = false;
-  EXPECT_EQ(allocations, 0);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
   std::filesystem::remove_all(data);
 }
 
