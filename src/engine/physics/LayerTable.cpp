@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/JsonNesting.h"
 #include "engine/core/Log.h"
 
 namespace nox {
@@ -72,6 +73,11 @@ int LayerTable::CollisionMask(int layer) const {
 bool LayerTable::LoadJson(std::string_view text, Log& log, std::string_view source) {
   using Json = nlohmann::ordered_json;
   const std::string where(source);
+  // Refused before parsing: the parser recurses as deep as the text nests.
+  if (!JsonNesting::Within(text)) {
+    log.Error(where + ": not valid JSON: " + JsonNesting::TooDeep());
+    return false;
+  }
   Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded() || !doc.is_object()) {
     log.Error(where + ": not a JSON object");

@@ -60,7 +60,7 @@ void InstallEngineRuntime(Engine& engine, const RuntimeOptions& options) {
   // Systems run their frame hooks in the order they are added: bodies move,
   // then agents walk, then poses are evaluated, then things are drawn.
   PhysicsWorld& physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
-  LoadProjectLayers(physics, options.assetRoot / "settings" / "layers.json", engine.log());
+  physics.LoadLayerSettings((options.assetRoot / "settings" / "layers.json").string());
   NavigationSystem::Of(engine);
   AiWorld& ai = AiWorld::Of(engine);
   ai.SetLineOfSight(
