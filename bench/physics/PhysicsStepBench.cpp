@@ -148,6 +148,7 @@ void Report(benchmark::State& state, double bullet, double total, double steps, 
   state.counters["ours_pct"] = bullet > 0 ? 100.0 * (total - bullet) / bullet : 0;
   state.counters["trigger_pairs"] = static_cast<double>(w.stats().triggerPairs);
   state.counters["broadphase_pairs"] = static_cast<double>(w.stats().broadphasePairs);
+  state.counters["trigger_candidates"] = static_cast<double>(w.stats().triggerCandidates);
   state.counters["reports"] = static_cast<double>(w.stats().reports);
 }
 
@@ -246,6 +247,7 @@ BENCHMARK(BM_ConvexTriggers)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kM
 BENCHMARK(BM_RawBullet)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixedSteps)->Args({100, 0})->Args({100, 1})->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixedSteps)->Args({1000, 0})->Args({1000, 1})->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FixedSteps)->Args({5000, 0})->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nox

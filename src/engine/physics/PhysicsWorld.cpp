@@ -17,13 +17,18 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/internal/PhysicsEvent.h"
 #include "engine/physics/internal/Proxy.h"
+#include "engine/physics/internal/TriggerPairs.h"
 
 namespace nox {
 
 using detail::ColliderProxy;
 using detail::FromBt;
+using detail::NoInitAllocator;
+using detail::PhysicsEvent;
 using detail::ToBt;
+using detail::TriggerPairs;
 using detail::WorldShape;
 
 namespace {
@@ -84,8 +89,9 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-// Bullet's narrowphase runs only for solid pairs with a dynamic body; trigger
-// pairs are tested after the step, at the poses it ended with.
+// Bullet's narrowphase runs only for solid pairs with a dynamic body. Triggers
+// make no pairs in Bullet (see TriggerPairs): their overlaps are found after
+// the step, at the poses it ended with.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
@@ -127,48 +133,13 @@ struct AabbCollect final : btBroadphaseAabbCallback {
 
 }  // namespace
 
-// Elements a resize adds are left uninitialised: the trigger merge sizes its
-// outputs for the most they can get and writes each element it keeps before
-// trimming, so zeroing them first was wasted (thousands per step in a crowd).
-template <class T>
-struct NoInitAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = NoInitAllocator<U>;
-  };
-  NoInitAllocator() = default;
-  template <class U>
-  NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
 // A pair of colliders, the one made first in `a`; `key` orders pairs stably.
 struct PairRecord {
   uint64_t key;
   Collider* a;
   Collider* b;
-  // Where the pair came from this step, valid during the pass only: the
-  // broadphase pair of a trigger overlap, the manifold of a contact.
+  // The contact's manifold this step, valid during the pass only.
   void* source;
-};
-
-// One report waiting for dispatch. Kept small: a crowd of volumes queues
-// thousands of stays per step, and only collision enters carry more.
-struct PhysicsEvent {
-  enum Kind : uint8_t { kNone, kTriggerEnter, kTriggerStay, kTriggerExit, kCollisionEnter };
-  PhysicsEvent() = default;  // uninitialised, for the merge's sized output (see NoInitAllocator)
-  PhysicsEvent(Kind k, Collider* x, Collider* y, uint32_t c = 0) : kind(k), collision(c), a(x), b(y) {}
-  Kind kind;
-  uint32_t collision;  // kCollisionEnter: its record in Impl::collisions
-  Collider* a;
-  Collider* b;
 };
 
 // What a collision enter tells both sides.
@@ -195,13 +166,9 @@ struct PhysicsWorld::Impl {
   }
 
   // ---- building ----
-  static PairRecord MakePair(Collider* x, Collider* y) { return MakePair(x, x->id_, y, y->id_); }
-  static PairRecord MakePair(Collider* x, uint32_t xId, Collider* y, uint32_t yId) {
-    if (xId > yId) {
-      std::swap(x, y);
-      std::swap(xId, yId);
-    }
-    return {(uint64_t(xId) << 32) | yId, x, y, nullptr};
+  static PairRecord MakePair(Collider* x, Collider* y) {
+    if (x->id_ > y->id_) std::swap(x, y);
+    return {(uint64_t(x->id_) << 32) | y->id_, x, y, nullptr};
   }
 
   Rigidbody* OwnBody(const Collider& c) const {
@@ -305,7 +272,14 @@ struct PhysicsWorld::Impl {
     return btTransform(ToBt(w.rotation), ToBt(w.position + w.rotation * p.offset));
   }
 
-  static void UpdateWorldShape(ColliderProxy& p, const btTransform& tr) {
+  void UpdateWorldShape(ColliderProxy& p, const btTransform& tr) {
+    SetWorldShape(p, tr);
+    btVector3 lo, hi;
+    p.shape->getAabb(tr, lo, hi);
+    triggers.SetShape(p.entry, p.world, FromBt(lo), FromBt(hi));
+  }
+
+  static void SetWorldShape(ColliderProxy& p, const btTransform& tr) {
     WorldShape& w = p.world;
     Vector3 c = FromBt(tr.getOrigin());
     const btMatrix3x3& m = tr.getBasis();
@@ -415,11 +389,19 @@ struct PhysicsWorld::Impl {
     o.setUserPointer(&p);
     o.setUserIndex(static_cast<int>(c.id_));
     o.setUserIndex2(p.owner ? static_cast<int>(p.owner->id_) : 0);
+    // A trigger joins Bullet only as a body to move; Bullet pairs it with nothing.
     int group = LayerMask::Bit(p.layer), mask = self.layers_.CollisionMask(p.layer);
-    if (p.rigid) world.addRigidBody(p.rigid, group, mask);
-    else world.addCollisionObject(&o, group, mask);
+    p.inWorld = p.rigid || !c.isTrigger();
+    if (p.rigid) world.addRigidBody(p.rigid, group, BulletMask(p));
+    else if (p.inWorld) world.addCollisionObject(&o, group, BulletMask(p));
+    triggers.SetRules(p.entry, &o, o.getUserIndex2(), group, mask, c.isTrigger(), o.isStaticObject());
     p.version = ChainVersion(t);
     UpdateWorldShape(p, pose);
+  }
+
+  // The layers Bullet's broadphase pairs a collider with: none for a trigger.
+  int BulletMask(const ColliderProxy& p) const {
+    return p.collider->isTrigger() ? 0 : self.layers_.CollisionMask(p.layer);
   }
 
   // Takes the collider's object out of Bullet, keeping a dynamic body's motion.
@@ -431,12 +413,13 @@ struct PhysicsWorld::Impl {
         p.body->angularVelocity_ = FromBt(p.rigid->getAngularVelocity());
       }
       world.removeRigidBody(p.rigid);
-    } else {
+    } else if (p.inWorld) {
       world.removeCollisionObject(p.object.get());
     }
     p.object.reset();
     p.rigid = nullptr;
     p.dynamic = false;
+    p.inWorld = false;
   }
 
   // Rebuilds every collider of a body's object after the body or its colliders changed.
@@ -480,7 +463,7 @@ struct PhysicsWorld::Impl {
       p.rigid->setInterpolationWorldTransform(pose);
       p.rigid->activate(true);
     }
-    world.updateSingleAabb(&o);
+    if (p.inWorld) world.updateSingleAabb(&o);
     UpdateWorldShape(p, pose);
   }
 
@@ -488,8 +471,10 @@ struct PhysicsWorld::Impl {
   // anew (each refresh walks Bullet's whole pair list, so only those).
   void RefilterAll() {
     for (auto& p : proxies) {
+      triggers.SetMask(p->entry, self.layers_.CollisionMask(p->layer));
+      if (!p->inWorld) continue;
       btBroadphaseProxy* bp = p->object->getBroadphaseHandle();
-      int mask = self.layers_.CollisionMask(p->layer);
+      int mask = BulletMask(*p);
       if (bp->m_collisionFilterMask == mask) continue;
       bp->m_collisionFilterMask = mask;
       world.refreshBroadphaseProxy(p->object.get());
@@ -650,87 +635,35 @@ struct PhysicsWorld::Impl {
     return result.hit;
   }
 
-  bool Overlap(const ColliderProxy& a, const ColliderProxy& b, bool analytic) {
-    if (analytic) {
-      bool decided;
-      bool hit = detail::OverlapsFast(a.world, b.world, decided);
-      if (decided) return hit;
-    }
-    return ConvexOverlap(a.object.get(), b.object.get());
+  static bool NarrowOverlap(void* self, const TriggerPairs::Entry& a, const TriggerPairs::Entry& b) {
+    return static_cast<Impl*>(self)->ConvexOverlap(a.object, b.object);
   }
 
-  // Where the last step's overlap with this key sits in triggerPairs, or -1.
-  // `hint` is the index the broadphase pair remembers from the last step.
-  int FindLastOverlap(uint64_t key, int hint) const {
-    if (static_cast<size_t>(hint) < triggerPairs.size() && triggerPairs[static_cast<size_t>(hint)].key == key)
-      return hint;
-    auto it = std::lower_bound(triggerPairs.begin(), triggerPairs.end(), key,
-                               [](const PairRecord& x, uint64_t k) { return x.key < k; });
-    return it != triggerPairs.end() && it->key == key ? static_cast<int>(it - triggerPairs.begin()) : -1;
+  // This step's trigger reports, in key order, after any leaves already queued.
+  void FindTriggerPairs() { triggers.Step(self.settings_.analyticTriggerTests, &NarrowOverlap, this, events); }
+
+  // ---- queries of triggers outside Bullet's world ----
+  static ColliderProxy* OutsideWorld(const TriggerPairs::Entry& e) {
+    ColliderProxy* p = ProxyOf(e.object);
+    return p && !p->inWorld ? p : nullptr;
   }
 
-  // The overlaps of this step against the last: each overlapping broadphase
-  // pair is found in the sorted list of the last step's overlaps (through the
-  // index the pair remembers from the last step, or by binary search); only
-  // new pairs need sorting, and a merge gives every report in pair order.
-  void FindTriggerPairs() {
-    seen.assign(triggerPairs.size(), nullptr);
-    entering.clear();
-    btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
-    const bool analytic = self.settings_.analyticTriggerTests;
-    for (int i = 0; i < pairs.size(); ++i) {
-      btBroadphasePair& bp = pairs[i];
-      auto* o0 = static_cast<btCollisionObject*>(bp.m_pProxy0->m_clientObject);
-      auto* o1 = static_cast<btCollisionObject*>(bp.m_pProxy1->m_clientObject);
-      if (o0->hasContactResponse() && o1->hasContactResponse()) continue;
-      const ColliderProxy* a = ProxyOf(o0);
-      const ColliderProxy* b = ProxyOf(o1);
-      if (!Overlap(*a, *b, analytic)) continue;
-      // The ids come from the Bullet objects at hand (Build stores them there),
-      // not from the colliders, which the loop has no other need to touch.
-      PairRecord r = MakePair(a->collider, static_cast<uint32_t>(o0->getUserIndex()), b->collider,
-                              static_cast<uint32_t>(o1->getUserIndex()));
-      r.source = &bp;
-      int at = FindLastOverlap(r.key, bp.m_internalTmpValue - 1);  // Bullet leaves this field to its users
-      if (at >= 0) seen[static_cast<size_t>(at)] = &bp;
-      else entering.push_back(r);
+  void RayTestTriggers(Vector3 origin, Vector3 dir, float length, RayResult& result) {
+    triggers.TriggersOnRay(origin, dir, length, triggerHits);
+    btTransform from(btQuaternion::getIdentity(), result.m_rayFromWorld);
+    btTransform to(btQuaternion::getIdentity(), result.m_rayToWorld);
+    for (uint32_t slot : triggerHits) {
+      const TriggerPairs::Entry& e = triggers.entry(slot);
+      if (!OutsideWorld(e) || !(e.group & result.layerMask)) continue;
+      btCollisionWorld::rayTestSingle(from, to, e.object, e.object->getCollisionShape(), e.object->getWorldTransform(),
+                                      result);
     }
-    std::sort(entering.begin(), entering.end(), [](const PairRecord& x, const PairRecord& y) { return x.key < y.key; });
-    MergeTriggerPairs();
   }
 
-  // Enters, stays and leaves in key order, and the new list of overlaps. Both
-  // outputs are sized for the most they can get and trimmed after, so the
-  // loop writes through pointers (push_back's growth check was a fifth of it).
-  void MergeTriggerPairs() {
-    const size_t last = triggerPairs.size(), added = entering.size();
-    scratch.resize(last + added);
-    const size_t queued = events.size();
-    events.resize(queued + last + added);
-    PairRecord* kept = scratch.data();
-    PhysicsEvent* ev = events.data() + queued;
-    auto keep = [&kept, this](const PairRecord& r, void* bp) {
-      static_cast<btBroadphasePair*>(bp)->m_internalTmpValue = static_cast<int>(kept - scratch.data()) + 1;
-      *kept++ = r;
-    };
-    size_t i = 0, j = 0;
-    while (i < last || j < added) {
-      if (i == last || (j < added && entering[j].key < triggerPairs[i].key)) {
-        *ev++ = {PhysicsEvent::kTriggerEnter, entering[j].a, entering[j].b};
-        keep(entering[j], entering[j].source);
-        ++j;
-      } else if (seen[i]) {
-        *ev++ = {PhysicsEvent::kTriggerStay, triggerPairs[i].a, triggerPairs[i].b};
-        keep(triggerPairs[i], seen[i]);
-        ++i;
-      } else {
-        *ev++ = {PhysicsEvent::kTriggerExit, triggerPairs[i].a, triggerPairs[i].b};
-        ++i;
-      }
-    }
-    scratch.resize(static_cast<size_t>(kept - scratch.data()));
-    events.resize(static_cast<size_t>(ev - events.data()));
-    triggerPairs.swap(scratch);
+  void AddTriggersInBox(Vector3 lo, Vector3 hi) {
+    triggers.TriggersInBox(lo, hi, triggerHits);
+    for (uint32_t slot : triggerHits)
+      if (ColliderProxy* p = OutsideWorld(triggers.entry(slot))) candidates.push_back(p);
   }
 
   void FindContacts() {
@@ -886,11 +819,8 @@ struct PhysicsWorld::Impl {
 
   // A collider leaves the simulation: its trigger overlaps end with leave reports.
   void EndPairs(Collider& c) {
-    auto involves = [&c](const PairRecord& r) { return r.a == &c || r.b == &c; };
-    for (const PairRecord& r : triggerPairs)
-      if (involves(r)) events.push_back({PhysicsEvent::kTriggerExit, r.a, r.b});
-    std::erase_if(triggerPairs, involves);
-    std::erase_if(contactPairs, involves);
+    triggers.Remove(c.proxy_->entry, events);
+    std::erase_if(contactPairs, [&c](const PairRecord& r) { return r.a == &c || r.b == &c; });
   }
 
   // Bodies resting on a collider that goes away fall again.
@@ -921,12 +851,11 @@ struct PhysicsWorld::Impl {
   uint64_t collisionVersion = 0;
 
   using PairList = std::vector<PairRecord, NoInitAllocator<PairRecord>>;
-  PairList triggerPairs;  // overlapping after the last step, sorted by key
   PairList contactPairs;  // touching after the last step, sorted by key
   PairList scratch;
-  PairList entering;
-  std::vector<void*> seen;               // per last-step overlap: its broadphase pair, if found again
-  std::vector<PhysicsEvent, NoInitAllocator<PhysicsEvent>> events;  // reports waiting for dispatch, in order
+  TriggerPairs triggers;                        // every collider's entry; the trigger overlaps
+  std::vector<uint32_t> triggerHits;            // query scratch
+  detail::EventList events;  // reports waiting for dispatch, in order
   std::vector<ContactPoint> contacts;
   std::vector<CollisionRecord> collisions;  // of the collision enters in `events`
   bool dispatching = false;
@@ -1017,7 +946,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
   stats_.colliders = m.proxies.size();
   stats_.broadphasePairs = static_cast<size_t>(m.world.getPairCache()->getNumOverlappingPairs());
-  stats_.triggerPairs = m.triggerPairs.size();
+  stats_.triggerCandidates = m.triggers.candidates();
+  stats_.triggerPairs = m.triggers.overlaps();
   stats_.contactPairs = m.contactPairs.size();
 }
 
@@ -1032,6 +962,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayResult result(from, to, layerMask, triggers == QueryTriggers::Collide);
   impl_->world.rayTest(from, to, result);
+  if (triggers == QueryTriggers::Collide) impl_->RayTestTriggers(origin, dir, length, result);
   if (!result.hasHit()) return false;
   hit.point = FromBt(result.m_hitPointWorld);
   hit.normal = FromBt(result.m_hitNormalWorld).normalized();
@@ -1055,6 +986,8 @@ size_t PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, 
   AabbCollect collect(m.candidates);
   btVector3 r(radius, radius, radius);
   m.broadphase.aabbTest(ToBt(center) - r, ToBt(center) + r, collect);
+  if (triggers == QueryTriggers::Collide) m.AddTriggersInBox(center - Vector3(radius, radius, radius),
+                                                            center + Vector3(radius, radius, radius));
   bool queryReady = false;
   for (ColliderProxy* p : m.candidates) {
     if (!LayerMask::Contains(layerMask, p->layer)) continue;
@@ -1085,6 +1018,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   auto owned = std::make_unique<ColliderProxy>();
   ColliderProxy& p = *owned;
   p.collider = &c;
+  p.entry = m.triggers.Add(&c, c.id_);
   p.slot = m.proxies.size();
   m.proxies.push_back(std::move(owned));
   c.proxy_ = &p;

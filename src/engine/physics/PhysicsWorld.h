@@ -31,7 +31,8 @@ struct PhysicsSettings {
 // What the last step did; the timings only with PhysicsSettings::profile.
 struct PhysicsStats {
   size_t colliders = 0;
-  size_t broadphasePairs = 0;
+  size_t broadphasePairs = 0;    // Bullet's pairs (solid colliders only)
+  size_t triggerCandidates = 0;  // pairs with a trigger whose padded bounds meet
   size_t triggerPairs = 0;   // trigger overlaps after the step
   size_t contactPairs = 0;   // solid pairs touching after the step
   size_t reports = 0;        // trigger and collision reports dispatched (each to both sides)
@@ -57,7 +58,8 @@ struct PhysicsStats {
 //   3. writes dynamic bodies back into their transforms and moves the
 //      colliders that follow them, so the reports describe the poses at the
 //      end of this step, not at its start;
-//   4. finds the trigger overlaps (closed-form tests on the broadphase pairs)
+//   4. finds the trigger overlaps (closed-form tests on the pairs whose
+//      bounds meet, kept from step to step outside Bullet)
 //      and the solid pairs in contact, sorted by the colliders' creation order,
 //      and diffs them against the previous step;
 //   5. reports, in that order: leaves caused by colliders removed since the

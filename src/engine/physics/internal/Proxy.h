@@ -38,6 +38,8 @@ struct ColliderProxy {
   std::unique_ptr<btCollisionObject> object;
   btRigidBody* rigid = nullptr;  // `object` when it is a rigid body (dynamic or kinematic)
   bool dynamic = false;          // `rigid` is moved by the simulation
+  bool inWorld = false;          // `object` is in Bullet's world (triggers without a body are not)
+  uint32_t entry = 0;            // its entry in the world's TriggerPairs
 
   WorldShape world;         // the shape in world space at the last sync
   Vector3 scale{1, 1, 1};   // lossy scale baked into the shape

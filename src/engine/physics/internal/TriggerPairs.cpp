@@ -1,0 +1,380 @@
+#include "engine/physics/internal/TriggerPairs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace nox::detail {
+
+namespace {
+
+// Padding around an entry's bounds: a tenth of its size, at least this. A
+// walking fighter then finds its pairs again every few steps, not every step.
+constexpr float kMinPadding = 0.5f;
+constexpr float kPaddingShare = 0.1f;
+// An entry spanning more cells than this a side is compared with everything.
+constexpr float kMaxCellSpan = 4.0f;
+// Cell coordinates stay far inside int; entries further out are compared with everything.
+constexpr float kMaxCell = 1e9f;
+// How often the cell size is checked against the triggers' sizes, in steps.
+constexpr uint32_t kCellCheckInterval = 64;
+constexpr uint32_t kNil = ~0u;
+
+bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
+  return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
+}
+
+int FloorToInt(float v) {
+  int i = static_cast<int>(v);
+  return i - (static_cast<float>(i) > v);
+}
+
+uint64_t KeyOf(uint32_t idA, uint32_t idB) { return uint64_t(idA) << 32 | idB; }
+
+bool SameCells(const auto& a, const auto& b) { return a.x0 == b.x0 && a.z0 == b.z0 && a.x1 == b.x1 && a.z1 == b.z1; }
+
+}  // namespace
+
+// ---- entries ----
+uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(entries_.size());
+    entries_.emplace_back();
+    placed_.emplace_back();
+  }
+  Entry& e = entries_[slot];
+  bool listed = e.moved;  // a slot freed and taken again before a step is still on the moved list
+  e = Entry{};
+  e.moved = listed;
+  e.collider = collider;
+  e.id = id;
+  e.live = true;
+  ++live_;
+  MarkMoved(slot);
+  return slot;
+}
+
+void TriggerPairs::Remove(uint32_t slot, EventList& out) {
+  size_t kept = 0;
+  for (const Pair& p : pairs_) {
+    if (p.a != slot && p.b != slot) {
+      pairs_[kept++] = p;
+      continue;
+    }
+    if (p.overlapping) {
+      out.push_back({PhysicsEvent::kTriggerExit, entries_[p.a].collider, entries_[p.b].collider});
+      --overlaps_;
+    }
+  }
+  pairs_.resize(kept);
+  Unplace(slot);
+  Entry& e = entries_[slot];
+  e.live = false;
+  e.collider = nullptr;
+  e.object = nullptr;
+  --live_;
+  free_.push_back(slot);
+}
+
+void TriggerPairs::SetRules(uint32_t slot, btCollisionObject* object, int owner, int group, int mask, bool trigger,
+                            bool fixed) {
+  Entry& e = entries_[slot];
+  e.object = object;
+  e.owner = owner;
+  e.group = group;
+  e.mask = mask;
+  e.trigger = trigger;
+  e.fixed = fixed;
+  MarkMoved(slot);
+}
+
+void TriggerPairs::SetMask(uint32_t slot, int mask) {
+  Entry& e = entries_[slot];
+  if (e.mask == mask) return;
+  e.mask = mask;
+  MarkMoved(slot);
+}
+
+void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, Vector3 hi) {
+  Entry& e = entries_[slot];
+  e.shape = shape;
+  if (e.lo.x <= lo.x && e.lo.y <= lo.y && e.lo.z <= lo.z && hi.x <= e.hi.x && hi.y <= e.hi.y && hi.z <= e.hi.z)
+    return;
+  Vector3 size = hi - lo;
+  float pad = std::max(kMinPadding, kPaddingShare * std::max({size.x, size.y, size.z}));
+  Vector3 p(pad, pad, pad);
+  e.lo = lo - p;
+  e.hi = hi + p;
+  MarkMoved(slot);
+}
+
+void TriggerPairs::MarkMoved(uint32_t slot) {
+  Entry& e = entries_[slot];
+  if (e.moved) return;
+  e.moved = true;
+  moved_.push_back(slot);
+}
+
+// ---- the grid ----
+bool TriggerPairs::CellsOf(const Entry& e, Cells& c) const {
+  const float inv = 1.0f / cellSize_;
+  float x0 = e.lo.x * inv, x1 = e.hi.x * inv, z0 = e.lo.z * inv, z1 = e.hi.z * inv;
+  // Written so that NaN fails.
+  if (!(x0 > -kMaxCell && x1 < kMaxCell && z0 > -kMaxCell && z1 < kMaxCell)) return false;
+  if (!(x1 - x0 <= kMaxCellSpan && z1 - z0 <= kMaxCellSpan)) return false;
+  c = {FloorToInt(x0), FloorToInt(z0), FloorToInt(x1), FloorToInt(z1)};
+  return true;
+}
+
+uint32_t TriggerPairs::Bucket(int x, int z) const {
+  uint32_t h = static_cast<uint32_t>(x) * 0x9E3779B1u ^ static_cast<uint32_t>(z) * 0x85EBCA77u;
+  h ^= h >> 15;
+  return h & bucketMask_;
+}
+
+// Cells as wide as the triggers are on average: a trigger then covers about
+// four cells, and a cell holds about as many entries as a trigger meets.
+static float CellSizeFor(const std::vector<TriggerPairs::Entry>& entries) {
+  double sum = 0;
+  size_t count = 0;
+  for (const TriggerPairs::Entry& e : entries) {
+    if (!e.live || !e.trigger) continue;
+    float w = std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z);
+    if (!(w >= 0 && w < 1e4f)) continue;
+    sum += w;
+    ++count;
+  }
+  return count ? std::clamp(static_cast<float>(sum / static_cast<double>(count)), 0.25f, 1e4f) : 1.0f;
+}
+
+// Built anew when the world has outgrown the buckets, or the triggers' size
+// has drifted far from the cells'.
+bool TriggerPairs::GridStale() const {
+  if (cellSize_ == 0 || live_ > 2 * builtFor_ + 64) return true;
+  if (steps_ % kCellCheckInterval != 0) return false;
+  float want = CellSizeFor(entries_);
+  return want > 2 * cellSize_ || want < 0.5f * cellSize_;
+}
+
+void TriggerPairs::Rebuild() {
+  cellSize_ = CellSizeFor(entries_);
+  builtFor_ = live_;
+  uint32_t buckets = 64;
+  while (buckets < 8 * live_ && buckets < (1u << 24)) buckets <<= 1;
+  bucketMask_ = buckets - 1;
+  for (Grid& g : grids_) {
+    g.heads.assign(buckets, kNil);
+    g.large.clear();
+  }
+  nodes_.clear();
+  freeNode_ = kNil;
+  for (Placement& p : placed_) p = Placement{};
+  for (uint32_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].live) Place(i);
+}
+
+void TriggerPairs::Place(uint32_t slot) {
+  const Entry& e = entries_[slot];
+  Placement& p = placed_[slot];
+  p.grid = static_cast<uint8_t>(1 + e.trigger);
+  Grid& g = grids_[e.trigger];
+  p.large = !CellsOf(e, p.cells);
+  if (p.large) {
+    g.large.push_back(slot);
+    return;
+  }
+  for (int z = p.cells.z0; z <= p.cells.z1; ++z)
+    for (int x = p.cells.x0; x <= p.cells.x1; ++x) {
+      uint32_t& head = g.heads[Bucket(x, z)];
+      uint32_t n;
+      if (freeNode_ != kNil) {
+        n = freeNode_;
+        freeNode_ = nodes_[n].next;
+      } else {
+        n = static_cast<uint32_t>(nodes_.size());
+        nodes_.emplace_back();
+      }
+      nodes_[n] = {slot, head};
+      head = n;
+    }
+}
+
+void TriggerPairs::Unplace(uint32_t slot) {
+  Placement& p = placed_[slot];
+  if (p.grid == 0) return;
+  Grid& g = grids_[p.grid - 1];
+  p.grid = 0;
+  if (p.large) {
+    auto it = std::find(g.large.begin(), g.large.end(), slot);
+    *it = g.large.back();
+    g.large.pop_back();
+    return;
+  }
+  for (int z = p.cells.z0; z <= p.cells.z1; ++z)
+    for (int x = p.cells.x0; x <= p.cells.x1; ++x) {
+      uint32_t* link = &g.heads[Bucket(x, z)];
+      while (nodes_[*link].slot != slot) link = &nodes_[*link].next;
+      uint32_t n = *link;
+      *link = nodes_[n].next;
+      nodes_[n].next = freeNode_;
+      freeNode_ = n;
+    }
+}
+
+// ---- finding the moved entries' pairs ----
+void TriggerPairs::Consider(uint32_t k, uint32_t j) {
+  const Entry& a = entries_[k];
+  const Entry& b = entries_[j];
+  if (b.moved && j < k) return;  // both moved: the pair is j's to find
+  if (!(a.trigger || b.trigger) || !Meet(a.lo, a.hi, b.lo, b.hi)) return;
+  if (!(a.group & b.mask) || !(b.group & a.mask)) return;
+  if (a.fixed && b.fixed) return;
+  if (a.owner != 0 && a.owner == b.owner) return;
+  if (a.id < b.id) fresh_.push_back({KeyOf(a.id, b.id), k, j, false});
+  else fresh_.push_back({KeyOf(b.id, a.id), j, k, false});
+}
+
+void TriggerPairs::Query(uint32_t k, const Grid& g) {
+  const Cells& c = placed_[k].cells;
+  for (int z = c.z0; z <= c.z1; ++z)
+    for (int x = c.x0; x <= c.x1; ++x)
+      for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) {
+        uint32_t j = nodes_[n].slot;
+        if (j == k || stamp_[j] == query_) continue;
+        stamp_[j] = query_;
+        Consider(k, j);
+      }
+  for (uint32_t j : g.large)
+    if (j != k) Consider(k, j);
+}
+
+void TriggerPairs::FindFresh() {
+  const size_t n = entries_.size();
+  stamp_.resize(n, 0);
+  if (query_ > std::numeric_limits<uint32_t>::max() - moved_.size() - 1) {
+    std::fill(stamp_.begin(), stamp_.end(), 0u);
+    query_ = 0;
+  }
+  for (uint32_t k : moved_) {
+    const Entry& e = entries_[k];
+    if (!e.live) continue;
+    ++query_;
+    if (placed_[k].large) {
+      for (uint32_t j = 0; j < n; ++j)
+        if (j != k && entries_[j].live) Consider(k, j);
+      continue;
+    }
+    Query(k, grids_[1]);
+    if (e.trigger) Query(k, grids_[0]);
+  }
+  std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+// ---- the step ----
+bool TriggerPairs::Overlap(const Entry& a, const Entry& b, bool analytic, Narrow narrow, void* context) const {
+  if (analytic) {
+    bool decided;
+    bool hit = OverlapsFast(a.shape, b.shape, decided);
+    if (decided) return hit;
+  }
+  return narrow(context, a, b);
+}
+
+void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out) {
+  ++steps_;
+  fresh_.clear();
+  if (!moved_.empty()) {
+    if (GridStale()) {
+      Rebuild();
+    } else {
+      for (uint32_t k : moved_) {
+        if (!entries_[k].live) continue;
+        Cells c;
+        const Placement& p = placed_[k];
+        bool large = !CellsOf(entries_[k], c);
+        if (p.grid == 1 + entries_[k].trigger && p.large == large && (large || SameCells(c, p.cells))) continue;
+        Unplace(k);
+        Place(k);
+      }
+    }
+    FindFresh();
+  }
+  // The kept pairs and the fresh ones, merged in key order. A kept pair with a
+  // moved entry lives on only if it was found again. The reports are written
+  // through a pointer into a list sized for the most there can be, then trimmed.
+  next_.clear();
+  overlaps_ = 0;
+  const size_t kept = pairs_.size(), found = fresh_.size();
+  const size_t queued = out.size();
+  out.resize(queued + kept + found);
+  PhysicsEvent* ev = out.data() + queued;
+  size_t i = 0, f = 0;
+  while (i < kept || f < found) {
+    Pair p;
+    if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
+      p = pairs_[i++];
+      const Entry& a = entries_[p.a];
+      const Entry& b = entries_[p.b];
+      if (a.moved || b.moved) {
+        if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
+        continue;
+      }
+    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
+      p = fresh_[f++];
+      p.overlapping = pairs_[i++].overlapping;
+    } else {
+      p = fresh_[f++];
+    }
+    const Entry& a = entries_[p.a];
+    const Entry& b = entries_[p.b];
+    bool now = Overlap(a, b, analytic, narrow, context);
+    if (now) *ev++ = {p.overlapping ? PhysicsEvent::kTriggerStay : PhysicsEvent::kTriggerEnter, a.collider, b.collider};
+    else if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
+    p.overlapping = now;
+    overlaps_ += now;
+    next_.push_back(p);
+  }
+  out.resize(static_cast<size_t>(ev - out.data()));
+  pairs_.swap(next_);
+  for (uint32_t k : moved_) entries_[k].moved = false;
+  moved_.clear();
+}
+
+// ---- queries ----
+void TriggerPairs::TriggersInBox(Vector3 lo, Vector3 hi, std::vector<uint32_t>& out) const {
+  out.clear();
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.live && e.trigger && Meet(e.lo, e.hi, lo, hi)) out.push_back(i);
+  }
+}
+
+void TriggerPairs::TriggersOnRay(Vector3 origin, Vector3 direction, float length, std::vector<uint32_t>& out) const {
+  out.clear();
+  const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {direction.x, direction.y, direction.z};
+  for (uint32_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (!e.live || !e.trigger) continue;
+    const float lo[3] = {e.lo.x, e.lo.y, e.lo.z}, hi[3] = {e.hi.x, e.hi.y, e.hi.z};
+    float t0 = 0, t1 = length;
+    bool meets = true;
+    for (int k = 0; k < 3 && meets; ++k) {
+      if (std::fabs(d[k]) < 1e-12f) {
+        meets = lo[k] <= o[k] && o[k] <= hi[k];
+        continue;
+      }
+      float a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
+      if (a > b) std::swap(a, b);
+      t0 = std::max(t0, a);
+      t1 = std::min(t1, b);
+      meets = t0 <= t1;
+    }
+    if (meets) out.push_back(i);
+  }
+}
+
+}  // namespace nox::detail

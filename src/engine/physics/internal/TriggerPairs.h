@@ -1,0 +1,122 @@
+#pragma once
+// Trigger overlaps, found outside Bullet. Every collider has an entry here:
+// its world shape, padded bounds and pairing rules, in one dense array. Pairs
+// of entries whose padded bounds meet (at least one a trigger) are kept from
+// step to step, sorted by key, and found again only for entries that left
+// their padding; each step tests the kept pairs exactly and reports enter,
+// stay and leave in key order.
+//
+// Bullet's broadphase holds no trigger pairs: walking its pair cache cost a
+// chain of pointers per pair, keeping those pairs cost Bullet about as much,
+// and every walking body re-placed in Bullet's tree was tested against the
+// large volumes around it. Internal to the physics library.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Vector3.h"
+#include "engine/physics/internal/Geometry.h"
+#include "engine/physics/internal/PhysicsEvent.h"
+
+class btCollisionObject;
+
+namespace nox::detail {
+
+class TriggerPairs {
+ public:
+  struct Entry {
+    // What each step's pass over the pairs reads comes first.
+    Collider* collider = nullptr;
+    bool moved = false;          // its padding or its rules changed since the last step
+    bool live = false;
+    bool trigger = false;
+    bool fixed = false;          // level geometry, or a trigger on a static object
+    uint32_t id = 0;             // the collider's creation order: orders the pairs
+    WorldShape shape;
+    Vector3 lo, hi;              // padded world bounds
+    int owner = 0;               // id of the body it moves with, 0 for none
+    int group = 0, mask = 0;     // its layer bit, and the layers it meets
+    btCollisionObject* object = nullptr;
+  };
+  // Decides the pairs the closed forms cannot (or every pair, when asked to).
+  using Narrow = bool (*)(void* context, const Entry& a, const Entry& b);
+
+  uint32_t Add(Collider* collider, uint32_t id);
+  // Removes the entry and its pairs, with a leave for each that overlapped.
+  void Remove(uint32_t slot, EventList& out);
+  void SetRules(uint32_t slot, btCollisionObject* object, int owner, int group, int mask, bool trigger, bool fixed);
+  void SetMask(uint32_t slot, int mask);
+  // A new pose: `lo` and `hi` are the shape's own bounds.
+  void SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, Vector3 hi);
+
+  // Tests the pairs at the current shapes and appends enter, stay and leave reports in key order.
+  void Step(bool analytic, Narrow narrow, void* context, EventList& out);
+
+  const Entry& entry(uint32_t slot) const { return entries_[slot]; }
+  // Live trigger entries whose padded bounds meet the box, or the ray from
+  // `origin` along the unit `direction` for `length`, in slot order.
+  void TriggersInBox(Vector3 lo, Vector3 hi, std::vector<uint32_t>& out) const;
+  void TriggersOnRay(Vector3 origin, Vector3 direction, float length, std::vector<uint32_t>& out) const;
+
+  size_t overlaps() const { return overlaps_; }
+  size_t candidates() const { return pairs_.size(); }
+
+ private:
+  struct Pair {
+    uint64_t key;
+    uint32_t a, b;  // slots; `a` has the smaller id
+    bool overlapping;
+  };
+  struct Cells {
+    int x0, z0, x1, z1;
+  };
+  // A uniform grid over x and z (levels are wide rather than tall) of the
+  // padded bounds, one for triggers and one for solids; kept from step to step,
+  // only moved entries change cells. Entries spanning many cells, or with
+  // bounds far out, are kept in a list and compared with everything.
+  struct Node {
+    uint32_t slot, next;
+  };
+  struct Grid {
+    std::vector<uint32_t> heads;  // per bucket: its first node
+    std::vector<uint32_t> large;
+  };
+  struct Placement {
+    Cells cells{};
+    uint8_t grid = 0;  // 0 none, else 1 + index into grids_
+    bool large = false;
+  };
+
+  void MarkMoved(uint32_t slot);
+  bool CellsOf(const Entry& e, Cells& c) const;
+  uint32_t Bucket(int x, int z) const;
+  bool GridStale() const;
+  void Rebuild();
+  void Place(uint32_t slot);
+  void Unplace(uint32_t slot);
+  void FindFresh();
+  void Query(uint32_t k, const Grid& g);
+  void Consider(uint32_t k, uint32_t j);
+  bool Overlap(const Entry& a, const Entry& b, bool analytic, Narrow narrow, void* context) const;
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> moved_;
+  std::vector<Pair> pairs_;   // sorted by key
+  std::vector<Pair> fresh_;   // the moved entries' pairs, found anew
+  std::vector<Pair> next_;
+  size_t overlaps_ = 0;
+  size_t live_ = 0;
+
+  float cellSize_ = 0;        // 0: no grid yet
+  uint32_t bucketMask_ = 0;
+  size_t builtFor_ = 0;       // live entries when the grid was built
+  uint32_t steps_ = 0;
+  Grid grids_[2];             // solids, triggers
+  std::vector<Node> nodes_;
+  uint32_t freeNode_ = ~0u;
+  std::vector<Placement> placed_;
+  std::vector<uint32_t> stamp_;
+  uint32_t query_ = 0;
+};
+
+}  // namespace nox::detail
