@@ -1,0 +1,158 @@
+// A crowd of colliders moved, switched off and on and moved between layers at
+// random, step after step: the overlaps the reports describe must always be
+// the ones a sphere query finds at the end of the step (a separate path: the
+// broadphase of Bullet's world for solids, exact tests), with every enter,
+// stay and leave coming in a consistent sequence.
+#include <algorithm>
+#include <array>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "PhysicsTest.h"
+
+namespace nox::test {
+namespace {
+
+using Overlap = std::pair<const Collider*, const Collider*>;  // (receiver, other)
+
+// Tracks, from the reports it hears, what its collider overlaps.
+struct Tracker final : Behaviour {
+  std::set<Overlap>* overlaps = nullptr;
+  std::vector<std::string>* errors = nullptr;
+  const Collider* self() { return GetComponent<Collider>(); }
+  void Fail(const char* what, const Collider& other) {
+    errors->push_back(std::string(what) + " " + sceneObject().name + " / " + other.sceneObject().name);
+  }
+  void OnTriggerEnter(Collider& other) override {
+    if (overlaps && !overlaps->insert({self(), &other}).second) Fail("enter while inside", other);
+  }
+  void OnTriggerStay(Collider& other) override {
+    if (overlaps && !overlaps->count({self(), &other})) Fail("stay without enter", other);
+  }
+  void OnTriggerExit(Collider& other) override {
+    if (overlaps && !overlaps->erase({self(), &other})) Fail("exit without enter", other);
+  }
+};
+
+class TriggerCrowdTest : public PhysicsTest {
+ protected:
+  static constexpr int kSeparate = 8, kLoner = 9;  // kSeparate ignores kLoner, kLoner ignores itself
+  static constexpr float kHalf = 10.0f;
+
+  TriggerCrowdTest() {
+    physics.IgnoreLayerCollision(kSeparate, kLoner);
+    physics.IgnoreLayerCollision(kLoner, kLoner);
+  }
+  ~TriggerCrowdTest() override {
+    for (Tracker* t : engine.FindObjectsOfType<Tracker>(true)) t->overlaps = nullptr;
+  }
+
+  float Coord() { return std::uniform_real_distribution<float>(-kHalf, kHalf)(rng); }
+  float Unit() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng); }
+  Vector3 Somewhere() { return {Coord(), Unit() * 3.0f, Coord()}; }
+
+  Collider& Track(SceneObject& o, Collider& c) {
+    auto& t = o.AddComponent<Tracker>();
+    t.overlaps = &overlaps;
+    t.errors = &errors;
+    movers.push_back(&o);
+    return c;
+  }
+
+  // Sphere triggers (fixed, free, on kinematic bodies and on children of
+  // them) among solid spheres, capsules and boxes, fixed or on kinematic bodies.
+  void Populate(int count) {
+    for (int i = 0; i < count; ++i) {
+      SceneObject& o = At("c" + std::to_string(i), Somewhere());
+      int kind = i % 7;
+      if (kind == 0) {  // a fixed zone
+        o.isStatic = true;
+        triggers.push_back(&Track(o, Sphere(o, 0.5f + 2.0f * Unit(), true)));
+      } else if (kind == 1) {  // a free-moving trigger without a body
+        triggers.push_back(&Track(o, Sphere(o, 0.3f + Unit(), true)));
+      } else if (kind == 2) {  // a kinematic body whose only shape is a trigger
+        triggers.push_back(&Track(o, Sphere(o, 0.5f + Unit(), true)));
+        Body(o, true, false);
+      } else if (kind == 3) {  // a kinematic fighter with a volume on a child
+        Track(o, Capsule(o, 0.4f, 1.8f));
+        Body(o, true, false);
+        SceneObject& range = At(o.name + "-range", o.transform().position() + Vector3(0, 1, 0), &o.transform());
+        triggers.push_back(&Track(range, Sphere(range, 1.0f + 2.0f * Unit(), true)));
+      } else if (kind == 4) {
+        Track(o, Box(o, {0.5f + Unit(), 0.5f + Unit(), 0.5f + Unit()}));
+        o.isStatic = true;
+      } else if (kind == 5) {
+        Track(o, Sphere(o, 0.2f + Unit()));
+        Body(o, true, false);
+      } else {
+        Track(o, Box(o, {1, 2, 1}));
+        Body(o, true, false);
+        o.transform().SetRotation(Quaternion::Euler(0, 360.0f * Unit(), 0));
+      }
+    }
+  }
+
+  // Between frames: small moves, jumps across the level and far out of it,
+  // switching colliders off and on, changing layers.
+  void Shake() {
+    for (SceneObject* o : movers) {
+      float roll = Unit();
+      Transform& t = o->transform();
+      if (roll < 0.25f) t.SetPosition(t.position() + Vector3(Coord(), Coord(), Coord()) * 0.03f);
+      else if (roll < 0.28f) t.SetPosition(Somewhere());
+      else if (roll < 0.29f) t.SetPosition({1e5f, 0, 1e5f});
+      else if (roll < 0.30f) o->GetComponent<Collider>()->SetEnabled(!o->GetComponent<Collider>()->enabled());
+      else if (roll < 0.31f) o->layer = std::array{0, kSeparate, kLoner}[static_cast<size_t>(Unit() * 2.99f)];
+    }
+  }
+
+  bool FixedLike(const Collider& c) const {
+    return !c.attachedRigidbody() && (!c.isTrigger() || c.sceneObject().isStatic);
+  }
+
+  // What each trigger overlaps at the end of the step, by a sphere query.
+  std::set<Overlap> Expected() {
+    std::set<Overlap> want;
+    std::vector<Collider*> found;
+    for (Collider* t : triggers) {
+      if (!t->inWorld()) continue;
+      auto* sphere = static_cast<SphereCollider*>(t);
+      int mask = physics.layers().CollisionMask(t->sceneObject().layer);
+      physics.OverlapSphere(t->transform().position(), sphere->radius(), mask, found, QueryTriggers::Collide);
+      for (Collider* other : found) {
+        if (other == t) continue;
+        Rigidbody* a = t->attachedRigidbody();
+        if (a && a == other->attachedRigidbody()) continue;
+        if (FixedLike(*t) && FixedLike(*other)) continue;
+        want.insert({t, other});
+        want.insert({other, t});
+      }
+    }
+    return want;
+  }
+
+  std::mt19937 rng{20261223};
+  std::vector<SceneObject*> movers;
+  std::vector<Collider*> triggers;
+  std::set<Overlap> overlaps;
+  std::vector<std::string> errors;
+};
+
+TEST_F(TriggerCrowdTest, ReportsFollowTheOverlapsThroughRandomChanges) {
+  Populate(140);
+  size_t seen = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    Steps(1);
+    ASSERT_EQ(errors, std::vector<std::string>{}) << "frame " << frame;
+    std::set<Overlap> want = Expected();
+    ASSERT_EQ(overlaps.size(), want.size()) << "frame " << frame;
+    ASSERT_TRUE(overlaps == want) << "frame " << frame;
+    seen += want.size();
+    Shake();
+  }
+  EXPECT_GT(seen, 3000u);  // the crowd is dense enough to overlap a lot
+}
+
+}  // namespace
+}  // namespace nox::test
