@@ -272,10 +272,14 @@ struct PhysicsWorld::Impl {
     return btTransform(ToBt(w.rotation), ToBt(w.position + w.rotation * p.offset));
   }
 
+  // The collider's shape in world space, here and in the trigger pass.
   void UpdateWorldShape(ColliderProxy& p, const btTransform& tr) {
-    SetWorldShape(p, tr);
     btVector3 lo, hi;
     p.shape->getAabb(tr, lo, hi);
+    UpdateWorldShape(p, tr, lo, hi);
+  }
+  void UpdateWorldShape(ColliderProxy& p, const btTransform& tr, const btVector3& lo, const btVector3& hi) {
+    SetWorldShape(p, tr);
     triggers.SetShape(p.entry, p.world, FromBt(lo), FromBt(hi));
   }
 
@@ -625,7 +629,7 @@ struct PhysicsWorld::Impl {
       if (lo.x() < bp->m_aabbMin.x() || lo.y() < bp->m_aabbMin.y() || lo.z() < bp->m_aabbMin.z() ||
           hi.x() > bp->m_aabbMax.x() || hi.y() > bp->m_aabbMax.y() || hi.z() > bp->m_aabbMax.z())
         world.updateSingleAabb(&body);
-      UpdateWorldShape(p, tr);
+      UpdateWorldShape(p, tr, lo, hi);
     }
   }
 

@@ -44,13 +44,16 @@ uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
   } else {
     slot = static_cast<uint32_t>(entries_.size());
     entries_.emplace_back();
+    hot_.emplace_back();
     placed_.emplace_back();
   }
   Entry& e = entries_[slot];
-  bool listed = e.moved;  // a slot freed and taken again before a step is still on the moved list
   e = Entry{};
-  e.moved = listed;
-  e.collider = collider;
+  Hot& h = hot_[slot];
+  bool listed = h.moved;  // a slot freed and taken again before a step is still on the moved list
+  h = Hot{};
+  h.moved = listed;
+  h.collider = collider;
   e.id = id;
   e.live = true;
   ++live_;
@@ -66,7 +69,7 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
       continue;
     }
     if (p.overlapping) {
-      out.push_back({PhysicsEvent::kTriggerExit, entries_[p.a].collider, entries_[p.b].collider});
+      out.push_back({PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider});
       --overlaps_;
     }
   }
@@ -74,8 +77,8 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
   Unplace(slot);
   Entry& e = entries_[slot];
   e.live = false;
-  e.collider = nullptr;
   e.object = nullptr;
+  hot_[slot].collider = nullptr;
   --live_;
   free_.push_back(slot);
 }
@@ -102,6 +105,11 @@ void TriggerPairs::SetMask(uint32_t slot, int mask) {
 void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, Vector3 hi) {
   Entry& e = entries_[slot];
   e.shape = shape;
+  Hot& h = hot_[slot];
+  h.p0 = shape.p0;
+  h.p1 = shape.p1;
+  h.radius = shape.radius;
+  h.kind = shape.kind;
   if (e.lo.x <= lo.x && e.lo.y <= lo.y && e.lo.z <= lo.z && hi.x <= e.hi.x && hi.y <= e.hi.y && hi.z <= e.hi.z)
     return;
   Vector3 size = hi - lo;
@@ -113,9 +121,9 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
 }
 
 void TriggerPairs::MarkMoved(uint32_t slot) {
-  Entry& e = entries_[slot];
-  if (e.moved) return;
-  e.moved = true;
+  Hot& h = hot_[slot];
+  if (h.moved) return;
+  h.moved = true;
   moved_.push_back(slot);
 }
 
@@ -229,7 +237,7 @@ void TriggerPairs::Unplace(uint32_t slot) {
 void TriggerPairs::Consider(uint32_t k, uint32_t j) {
   const Entry& a = entries_[k];
   const Entry& b = entries_[j];
-  if (b.moved && j < k) return;  // both moved: the pair is j's to find
+  if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
   if (!(a.trigger || b.trigger) || !Meet(a.lo, a.hi, b.lo, b.hi)) return;
   if (!(a.group & b.mask) || !(b.group & a.mask)) return;
   if (a.fixed && b.fixed) return;
@@ -275,13 +283,24 @@ void TriggerPairs::FindFresh() {
 }
 
 // ---- the step ----
-bool TriggerPairs::Overlap(const Entry& a, const Entry& b, bool analytic, Narrow narrow, void* context) const {
+// A crowd's pairs are spheres against spheres and capsules: those are decided
+// from the hot data alone.
+bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow, void* context) const {
   if (analytic) {
+    const Hot& a = hot_[i];
+    const Hot& b = hot_[j];
+    if (a.kind == WorldShape::kSphere || b.kind == WorldShape::kSphere) {
+      const Hot& s = a.kind == WorldShape::kSphere ? a : b;
+      const Hot& o = a.kind == WorldShape::kSphere ? b : a;
+      float r = s.radius + o.radius;
+      if (o.kind == WorldShape::kSphere) return (s.p0 - o.p0).sqrMagnitude() < r * r;
+      if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.p1) < r * r;
+    }
     bool decided;
-    bool hit = OverlapsFast(a.shape, b.shape, decided);
+    bool hit = OverlapsFast(entries_[i].shape, entries_[j].shape, decided);
     if (decided) return hit;
   }
-  return narrow(context, a, b);
+  return narrow(context, entries_[i], entries_[j]);
 }
 
 void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out) {
@@ -306,21 +325,20 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
   // The kept pairs and the fresh ones, merged in key order. A kept pair with a
   // moved entry lives on only if it was found again. The reports are written
   // through a pointer into a list sized for the most there can be, then trimmed.
-  next_.clear();
   overlaps_ = 0;
   const size_t kept = pairs_.size(), found = fresh_.size();
   const size_t queued = out.size();
   out.resize(queued + kept + found);
+  next_.resize(kept + found);
   PhysicsEvent* ev = out.data() + queued;
+  Pair* keep = next_.data();
   size_t i = 0, f = 0;
   while (i < kept || f < found) {
     Pair p;
     if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
       p = pairs_[i++];
-      const Entry& a = entries_[p.a];
-      const Entry& b = entries_[p.b];
-      if (a.moved || b.moved) {
-        if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
+      if (hot_[p.a].moved || hot_[p.b].moved) {
+        if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
         continue;
       }
     } else if (i < kept && pairs_[i].key == fresh_[f].key) {
@@ -329,18 +347,21 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
     } else {
       p = fresh_[f++];
     }
-    const Entry& a = entries_[p.a];
-    const Entry& b = entries_[p.b];
-    bool now = Overlap(a, b, analytic, narrow, context);
-    if (now) *ev++ = {p.overlapping ? PhysicsEvent::kTriggerStay : PhysicsEvent::kTriggerEnter, a.collider, b.collider};
-    else if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
+    bool now = Overlap(p.a, p.b, analytic, narrow, context);
+    if (now || p.overlapping) {
+      PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
+                                : p.overlapping ? PhysicsEvent::kTriggerStay
+                                                : PhysicsEvent::kTriggerEnter;
+      *ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
+    }
     p.overlapping = now;
     overlaps_ += now;
-    next_.push_back(p);
+    *keep++ = p;
   }
   out.resize(static_cast<size_t>(ev - out.data()));
+  next_.resize(static_cast<size_t>(keep - next_.data()));
   pairs_.swap(next_);
-  for (uint32_t k : moved_) entries_[k].moved = false;
+  for (uint32_t k : moved_) hot_[k].moved = false;
   moved_.clear();
 }
 

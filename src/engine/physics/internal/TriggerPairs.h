@@ -24,9 +24,6 @@ namespace nox::detail {
 class TriggerPairs {
  public:
   struct Entry {
-    // What each step's pass over the pairs reads comes first.
-    Collider* collider = nullptr;
-    bool moved = false;          // its padding or its rules changed since the last step
     bool live = false;
     bool trigger = false;
     bool fixed = false;          // level geometry, or a trigger on a static object
@@ -66,6 +63,16 @@ class TriggerPairs {
     uint32_t a, b;  // slots; `a` has the smaller id
     bool overlapping;
   };
+  using PairList = std::vector<Pair, NoInitAllocator<Pair>>;
+  // What the pass over the pairs reads of each entry, apart, so that a pair
+  // of spheres or of a sphere and a capsule costs one cache line a side.
+  struct Hot {
+    Collider* collider = nullptr;
+    Vector3 p0, p1;
+    float radius = 0;
+    WorldShape::Kind kind = WorldShape::kNone;
+    bool moved = false;  // its padding or its rules changed since the last step
+  };
   struct Cells {
     int x0, z0, x1, z1;
   };
@@ -96,14 +103,15 @@ class TriggerPairs {
   void FindFresh();
   void Query(uint32_t k, const Grid& g);
   void Consider(uint32_t k, uint32_t j);
-  bool Overlap(const Entry& a, const Entry& b, bool analytic, Narrow narrow, void* context) const;
+  bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
 
   std::vector<Entry> entries_;
+  std::vector<Hot> hot_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> moved_;
-  std::vector<Pair> pairs_;   // sorted by key
-  std::vector<Pair> fresh_;   // the moved entries' pairs, found anew
-  std::vector<Pair> next_;
+  PairList pairs_;   // sorted by key
+  PairList fresh_;   // the moved entries' pairs, found anew
+  PairList next_;
   size_t overlaps_ = 0;
   size_t live_ = 0;
 
