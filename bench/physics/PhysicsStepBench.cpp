@@ -6,9 +6,13 @@
 // linearly.
 //
 //   BM_FullStep/N      PhysicsWorld::PhysicsStep: sync, Bullet, read-back,
-//                      trigger tests, contacts, reports. Counters split it:
-//                      bullet_ms is Bullet's own step inside it, ours_ms the
-//                      rest, ours_pct the rest over Bullet's step.
+//                      trigger pass, contacts, reports. Counters split it:
+//                      bullet_ms is Bullet's own step inside it (bodies and
+//                      solid contacts only: triggers are not Bullet's), ours_ms
+//                      the rest, ours_pct the rest over Bullet's step; of the
+//                      rest, sync_ms and readback_ms move poses in and out,
+//                      pairs_ms finds trigger overlaps and contacts, and
+//                      dispatch_ms calls the behaviours.
 //   BM_FullStepLayered/N  the same with the volumes on a layer that meets
 //                      neither itself nor the ground (fewer pairs, fewer reports).
 //   BM_ConvexTriggers/N  the same as BM_FullStep with Bullet's convex tests for
@@ -18,8 +22,8 @@
 //   BM_RawBullet/N     Bullet alone, the usual way: triggers as objects without
 //                      contact response that Bullet's narrowphase tests, moved
 //                      to their capsules each step, no reports.
-//   BM_FixedSteps/100/L  exactly 200 steps of 100 fighters (L = 1: layered), and
-//                      20 of 1000, for callgrind:
+//   BM_FixedSteps/100/L  exactly 200 steps of 100 fighters (L = 1: layered),
+//                      20 of 1000 and 5 of 5000, for callgrind:
 //     valgrind --tool=callgrind --toggle-collect='nox::PhysicsWorld::PhysicsStep*'
 //       ./nox_physics_bench --benchmark_filter='BM_FixedSteps/100/0/'
 //   then the instruction count over 210 (10 steps settle the level first) is the count per step.
