@@ -75,6 +75,7 @@ class Collider : public Component {
   uint64_t listenersVersion_ = ~0ull;        //   listenersVersion_, checked once per dispatch:
   uint64_t listenersSerial_ = 0;             //   the one numbered listenersSerial_
   unsigned listenerMask_ = 0;                // the callbacks they override, together
+  Behaviour* soleListener_ = nullptr;        // listeners_[0] when it is the only one
 };
 
 }  // namespace nox

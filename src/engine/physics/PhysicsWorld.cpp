@@ -763,6 +763,7 @@ struct PhysicsWorld::Impl {
       c.listeners_.push_back(b);
       c.listenerMask_ |= b->callbackMask();
     }
+    c.soleListener_ = c.listeners_.size() == 1 ? c.listeners_[0] : nullptr;
   }
 
   // Only behaviours whose class overrides the callback are called: a crowd of
@@ -772,6 +773,10 @@ struct PhysicsWorld::Impl {
     if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
       ListListeners(receiver);
     if (!(receiver.listenerMask_ & callbackBit)) return;
+    if (Behaviour* b = receiver.soleListener_) {  // the usual case, without reading the list
+      self.engine_.Guard(*b, callback, [&] { call(*b); });
+      return;
+    }
     for (Behaviour* b : receiver.listeners_)
       if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
   }
