@@ -56,6 +56,30 @@ TEST_F(QueryTest, RaySeesTriggersOnlyWhenAsked) {
   EXPECT_EQ(hit.collider.get(), near_);
 }
 
+// Triggers that are a body's shape live in Bullet's world, the others do not;
+// queries see both kinds, once each, and triggers added since the last step.
+TEST_F(QueryTest, QueriesSeeBodyTriggersFreeTriggersAndNewOnesOnce) {
+  SceneObject& carrier = At("carrier", {3.5f, 0, 0});
+  auto& carried = Sphere(carrier, 0.25f, true);  // face at x = 3.25
+  Body(carrier, true, false);
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast({2.6f, 0, 0}, {1, 0, 0}, 100, LayerMask::kEverything, hit, QueryTriggers::Collide));
+  EXPECT_EQ(hit.collider.get(), &carried);
+  EXPECT_NEAR(hit.distance, 0.65f, 1e-3f);
+
+  auto& added = Sphere(At("added", {3.0f, 0, 0}), 0.1f, true);  // no step since
+  ASSERT_TRUE(physics.Raycast({2.6f, 0, 0}, {1, 0, 0}, 100, LayerMask::kEverything, hit, QueryTriggers::Collide));
+  EXPECT_EQ(hit.collider.get(), &added);
+  EXPECT_NEAR(hit.distance, 0.3f, 1e-3f);
+
+  std::vector<Collider*> found;
+  physics.OverlapSphere({3.2f, 0, 0}, 0.5f, LayerMask::kEverything, found, QueryTriggers::Collide);
+  EXPECT_EQ(found, (std::vector<Collider*>{&carried, &added}));
+  physics.OverlapSphere({3.2f, 0, 0}, 0.5f, LayerMask::kEverything, found, QueryTriggers::Ignore);
+  EXPECT_TRUE(found.empty());
+}
+
 TEST_F(QueryTest, RayStartingInsideAColliderPassesOutOfIt) {
   RaycastHit hit;
   ASSERT_TRUE(physics.Raycast({5, 0, 0}, {1, 0, 0}, 100, LayerMask::kEverything, hit));

@@ -120,6 +120,7 @@ class TriggerCrowdTest : public PhysicsTest {
       auto* sphere = static_cast<SphereCollider*>(t);
       int mask = physics.layers().CollisionMask(t->sceneObject().layer);
       physics.OverlapSphere(t->transform().position(), sphere->radius(), mask, found, QueryTriggers::Collide);
+      EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end()) << "a collider found twice";
       for (Collider* other : found) {
         if (other == t) continue;
         Rigidbody* a = t->attachedRigidbody();
