@@ -279,12 +279,12 @@ struct PhysicsWorld::Impl {
     UpdateWorldShape(p, tr, lo, hi);
   }
   void UpdateWorldShape(ColliderProxy& p, const btTransform& tr, const btVector3& lo, const btVector3& hi) {
-    SetWorldShape(p, tr);
-    triggers.SetShape(p.entry, p.world, FromBt(lo), FromBt(hi));
+    WorldShape w;
+    WorldShapeOf(p, tr, w);
+    triggers.SetShape(p.entry, w, FromBt(lo), FromBt(hi));
   }
 
-  static void SetWorldShape(ColliderProxy& p, const btTransform& tr) {
-    WorldShape& w = p.world;
+  static void WorldShapeOf(const ColliderProxy& p, const btTransform& tr, WorldShape& w) {
     Vector3 c = FromBt(tr.getOrigin());
     const btMatrix3x3& m = tr.getBasis();
     auto column = [&m](int i) { return Vector3(m[0][i], m[1][i], m[2][i]); };
@@ -1002,7 +1002,7 @@ size_t PhysicsWorld::OverlapSphere(Vector3 center, float radius, int layerMask, 
     if (!LayerMask::Contains(layerMask, p->layer)) continue;
     if (p->collider->isTrigger() && triggers == QueryTriggers::Ignore) continue;
     bool decided;
-    bool hit = detail::SphereOverlaps(center, radius, p->world, decided);
+    bool hit = detail::SphereOverlaps(center, radius, m.triggers.entry(p->entry).shape, decided);
     if (!decided) {
       if (!queryReady) {
         m.querySphere.setUnscaledRadius(std::max(radius, 1e-4f));

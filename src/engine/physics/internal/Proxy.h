@@ -26,43 +26,47 @@ inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
 inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 struct ColliderProxy {
-  Collider* collider = nullptr;
-  Rigidbody* body = nullptr;   // the rigid body this collider gives its shape to, if any
-  Rigidbody* owner = nullptr;  // the rigid body it moves with: its own object's or an ancestor's
+  ~ColliderProxy() {
+    // Bullet objects go in order: the object, then its shape, then the mesh it reads.
+    object.reset();
+    shape.reset();
+    mesh.reset();
+  }
 
-  // Bullet objects, destroyed in reverse order: object, shape, mesh, mesh data.
-  std::vector<float> meshVertices;
-  std::vector<int> meshIndices;
-  std::unique_ptr<btStridingMeshInterface> mesh;
-  std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btCollisionObject> object;
+  // What each step's sync and read-back read comes first.
+  Collider* collider = nullptr;
+  uint64_t version = 0;          // transform chain version at the last sync
+  Transform* parent = nullptr;
+  int layer = 0;
+  uint32_t entry = 0;            // its entry in the world's TriggerPairs
   btRigidBody* rigid = nullptr;  // `object` when it is a rigid body (dynamic or kinematic)
   bool dynamic = false;          // `rigid` is moved by the simulation
   bool inWorld = false;          // `object` is in Bullet's world (triggers without a body are not)
-  uint32_t entry = 0;            // its entry in the world's TriggerPairs
-
-  WorldShape world;         // the shape in world space at the last sync
+  bool moving = false;
+  bool basisKnown = false;
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
   Vector3 scale{1, 1, 1};   // lossy scale baked into the shape
   Vector3 offset;           // the collider's centre, scaled, in the object's local axes
   float radius = 0;         // scaled sizes: sphere and capsule radius,
   float halfSegment = 0;    // capsule half distance between the cap centres,
   Vector3 half;             // box half extents
 
-  Vector3 preVelocity;      // body velocities at the start of the step
-  Vector3 preAngular;
-  Vector3 moveVelocity;     // velocity given by MovePosition this step, taken off again after it
-  Vector3 moveAngular;
-  bool moving = false;
-
   // A body's last basis and its quaternion: bodies that do not turn keep their
   // basis from step to step, and the conversion is a good part of a read-back.
   float basis[9] = {};
   Quaternion rotation;
-  bool basisKnown = false;
 
-  uint64_t version = 0;       // transform chain version at the last sync
-  Transform* parent = nullptr;
-  int layer = 0;
+  Vector3 preVelocity;      // body velocities at the start of the step
+  Vector3 preAngular;
+  Vector3 moveVelocity;     // velocity given by MovePosition this step, taken off again after it
+  Vector3 moveAngular;
+
+  Rigidbody* body = nullptr;   // the rigid body this collider gives its shape to, if any
+  Rigidbody* owner = nullptr;  // the rigid body it moves with: its own object's or an ancestor's
+  std::unique_ptr<btStridingMeshInterface> mesh;
+  std::vector<float> meshVertices;
+  std::vector<int> meshIndices;
   size_t slot = 0;            // index in the world's list
 };
 
