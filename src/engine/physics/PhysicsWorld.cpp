@@ -773,12 +773,11 @@ struct PhysicsWorld::Impl {
     if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
       ListListeners(receiver);
     if (!(receiver.listenerMask_ & callbackBit)) return;
-    if (Behaviour* b = receiver.soleListener_) {  // the usual case, without reading the list
-      self.engine_.Guard(*b, callback, [&] { call(*b); });
-      return;
-    }
-    for (Behaviour* b : receiver.listeners_)
-      if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
+    // One listener, the usual case, is read from the collider itself.
+    Behaviour* const* at = receiver.soleListener_ ? &receiver.soleListener_ : receiver.listeners_.data();
+    Behaviour* const* end = receiver.soleListener_ ? at + 1 : at + receiver.listeners_.size();
+    for (; at != end; ++at)
+      if (Behaviour* b = *at; b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
   }
 
   void Dispatch(const PhysicsEvent& e) {
