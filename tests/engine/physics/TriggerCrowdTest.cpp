@@ -103,8 +103,16 @@ class TriggerCrowdTest : public PhysicsTest {
       else if (roll < 0.28f) t.SetPosition(Somewhere());
       else if (roll < 0.29f) t.SetPosition({1e5f, 0, 1e5f});
       else if (roll < 0.30f) o->GetComponent<Collider>()->SetEnabled(!o->GetComponent<Collider>()->enabled());
+      else if (roll < 0.305f) Flicker(*o->GetComponent<Collider>());
       else if (roll < 0.31f) o->layer = std::array{0, kSeparate, kLoner}[static_cast<size_t>(Unit() * 2.99f)];
     }
+  }
+
+  // Off and on again between two steps: it leaves, and enters again at the step.
+  static void Flicker(Collider& c) {
+    bool was = c.enabled();
+    c.SetEnabled(!was);
+    c.SetEnabled(was);
   }
 
   bool FixedLike(const Collider& c) const {

@@ -61,26 +61,56 @@ uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
   return slot;
 }
 
+// The entry's pairs are found without walking them all: where it is the first
+// of a pair they are one run of the sorted list, and where it is the second
+// their partners share a cell of the grid with it. The pairs themselves stay,
+// marked by the dead entry, until the next step drops them; the slot is not
+// given out again before then.
 void TriggerPairs::Remove(uint32_t slot, EventList& out) {
-  size_t kept = 0;
-  for (const Pair& p : pairs_) {
-    if (p.a != slot && p.b != slot) {
-      pairs_[kept++] = p;
-      continue;
-    }
-    if (p.overlapping) {
-      out.push_back({PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider});
-      --overlaps_;
+  const uint32_t id = entries_[slot].id;
+  leaving_.clear();
+  auto first = std::lower_bound(pairs_.begin(), pairs_.end(), KeyOf(id, 0),
+                                [](const Pair& p, uint64_t key) { return p.key < key; });
+  for (auto it = first; it != pairs_.end() && (it->key >> 32) == id; ++it)
+    if (it->a == slot && it->overlapping && hot_[it->b].collider) leaving_.push_back(it - pairs_.begin());
+  if (placed_[slot].grid != 0) {
+    stamp_.resize(entries_.size(), 0);
+    ++query_;
+    auto partner = [&](uint32_t j) {
+      if (j == slot || stamp_[j] == query_ || !hot_[j].collider || entries_[j].id >= id) return;
+      stamp_[j] = query_;
+      uint64_t key = KeyOf(entries_[j].id, id);
+      auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                 [](const Pair& p, uint64_t k) { return p.key < k; });
+      if (it != pairs_.end() && it->key == key && it->b == slot && it->overlapping)
+        leaving_.push_back(it - pairs_.begin());
+    };
+    const Placement& p = placed_[slot];
+    if (p.large) {
+      for (uint32_t j = 0; j < entries_.size(); ++j) partner(j);
+    } else {
+      for (const Grid& g : grids_) {
+        for (int z = p.cells.z0; z <= p.cells.z1; ++z)
+          for (int x = p.cells.x0; x <= p.cells.x1; ++x)
+            for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) partner(nodes_[n].slot);
+        for (uint32_t j : g.large) partner(j);
+      }
     }
   }
-  pairs_.resize(kept);
+  std::sort(leaving_.begin(), leaving_.end());  // key order
+  for (size_t at : leaving_) {
+    Pair& p = pairs_[at];
+    out.push_back({PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider});
+    p.overlapping = false;
+    --overlaps_;
+  }
   Unplace(slot);
   Entry& e = entries_[slot];
   e.live = false;
   e.object = nullptr;
   hot_[slot].collider = nullptr;
   --live_;
-  free_.push_back(slot);
+  released_.push_back(slot);
 }
 
 void TriggerPairs::SetRules(uint32_t slot, btCollisionObject* object, int owner, int group, int mask, bool trigger,
@@ -337,13 +367,16 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
     Pair p;
     if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
       p = pairs_[i++];
+      if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
       if (hot_[p.a].moved || hot_[p.b].moved) {
         if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
         continue;
       }
     } else if (i < kept && pairs_[i].key == fresh_[f].key) {
+      // The same colliders; the same entries unless one was removed and added again.
+      const Pair& last = pairs_[i++];
       p = fresh_[f++];
-      p.overlapping = pairs_[i++].overlapping;
+      p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
     } else {
       p = fresh_[f++];
     }
@@ -363,6 +396,8 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
   pairs_.swap(next_);
   for (uint32_t k : moved_) hot_[k].moved = false;
   moved_.clear();
+  free_.insert(free_.end(), released_.begin(), released_.end());
+  released_.clear();
 }
 
 // ---- queries ----

@@ -108,6 +108,8 @@ class TriggerPairs {
   std::vector<Entry> entries_;
   std::vector<Hot> hot_;
   std::vector<uint32_t> free_;
+  std::vector<uint32_t> released_;  // removed since the last step: their dead pairs still name them
+  std::vector<size_t> leaving_;     // Remove's scratch
   std::vector<uint32_t> moved_;
   PairList pairs_;   // sorted by key
   PairList fresh_;   // the moved entries' pairs, found anew
