@@ -337,24 +337,35 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
   ++steps_;
   fresh_.clear();
   if (!moved_.empty()) {
-    if (GridStale()) {
-      Rebuild();
-    } else {
-      for (uint32_t k : moved_) {
-        if (!entries_[k].live) continue;
-        Cells c;
-        const Placement& p = placed_[k];
-        bool large = !CellsOf(entries_[k], c);
-        if (p.grid == 1 + entries_[k].trigger && p.large == large && (large || SameCells(c, p.cells))) continue;
-        Unplace(k);
-        Place(k);
-      }
-    }
+    if (GridStale()) Rebuild();
+    else PlaceMoved();
     FindFresh();
   }
-  // The kept pairs and the fresh ones, merged in key order. A kept pair with a
-  // moved entry lives on only if it was found again. The reports are written
-  // through a pointer into a list sized for the most there can be, then trimmed.
+  TestPairs(analytic, narrow, context, out);
+  for (uint32_t k : moved_) hot_[k].moved = false;
+  moved_.clear();
+  free_.insert(free_.end(), released_.begin(), released_.end());
+  released_.clear();
+}
+
+// Moved entries whose cells, grid or size class changed go to their new place.
+void TriggerPairs::PlaceMoved() {
+  for (uint32_t k : moved_) {
+    if (!entries_[k].live) continue;
+    Cells c;
+    const Placement& p = placed_[k];
+    bool large = !CellsOf(entries_[k], c);
+    if (p.grid == 1 + entries_[k].trigger && p.large == large && (large || SameCells(c, p.cells))) continue;
+    Unplace(k);
+    Place(k);
+  }
+}
+
+// The kept pairs and the fresh ones, merged in key order and tested. A kept
+// pair with a moved entry lives on only if it was found again. The reports are
+// written through a pointer into a list sized for the most there can be, then
+// trimmed.
+void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
   overlaps_ = 0;
   const size_t kept = pairs_.size(), found = fresh_.size();
   const size_t queued = out.size();
@@ -394,10 +405,6 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
   out.resize(static_cast<size_t>(ev - out.data()));
   next_.resize(static_cast<size_t>(keep - next_.data()));
   pairs_.swap(next_);
-  for (uint32_t k : moved_) hot_[k].moved = false;
-  moved_.clear();
-  free_.insert(free_.end(), released_.begin(), released_.end());
-  released_.clear();
 }
 
 // ---- queries ----

@@ -100,7 +100,9 @@ class TriggerPairs {
   void Rebuild();
   void Place(uint32_t slot);
   void Unplace(uint32_t slot);
+  void PlaceMoved();
   void FindFresh();
+  void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void Query(uint32_t k, const Grid& g);
   void Consider(uint32_t k, uint32_t j);
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
