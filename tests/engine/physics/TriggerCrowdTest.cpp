@@ -5,6 +5,7 @@
 // stay and leave coming in a consistent sequence.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <random>
 #include <set>
 #include <utility>
@@ -161,6 +162,30 @@ TEST_F(TriggerCrowdTest, ReportsFollowTheOverlapsThroughRandomChanges) {
     Shake();
   }
   EXPECT_GT(seen, 3000u);  // the crowd is dense enough to overlap a lot
+}
+
+// Game code can put a collider somewhere absurd (a NaN from a bad division, an
+// overflow): those overlap nothing, and the others go on as usual.
+TEST_F(PhysicsTest, CollidersAtAbsurdPositionsOverlapNothingAndHarmNoOne) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (Vector3 at : {Vector3(nan, 0, 0), Vector3(0, nan, 0), Vector3(inf, 0, 0), Vector3(-inf, 0, -inf),
+                     Vector3(3e38f, 0, 3e38f), Vector3(-1e12f, 0, 1e12f)}) {
+    SceneObject& o = At("absurd", at);
+    Sphere(o, 1.0f, true);
+    Record(o);
+  }
+  SceneObject& zone = At("zone", {0, 0, 0});
+  Sphere(zone, 1.0f, true);
+  Record(zone);
+  SceneObject& ball = At("ball", {0.5f, 0, 0});
+  Sphere(ball, 0.5f);
+  Body(ball, true, false);
+  Steps(3);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"zone: enter ball", "zone: stay ball", "zone: stay ball"}));
+  std::vector<Collider*> found;
+  physics.OverlapSphere({0, 0, 0}, 2.0f, LayerMask::kEverything, found, QueryTriggers::Collide);
+  EXPECT_EQ(found.size(), 2u);
+  EXPECT_FALSE(physics.Raycast({nan, 0, 0}, {1, 0, 0}, 10, LayerMask::kEverything, QueryTriggers::Collide));
 }
 
 }  // namespace
