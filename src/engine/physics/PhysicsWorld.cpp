@@ -89,13 +89,12 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-// Bullet's narrowphase runs only for solid pairs with a dynamic body. Triggers
-// make no pairs in Bullet (see TriggerPairs): their overlaps are found after
-// the step, at the poses it ended with.
+// Bullet's narrowphase runs only for pairs with a dynamic body. Every pair is
+// solid: triggers have an empty pair mask in Bullet, and their overlaps are
+// found after the step, at the poses it ended with (see TriggerPairs).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!o0->hasContactResponse() || !o1->hasContactResponse()) return;
   if (o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject()) return;
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }

@@ -42,8 +42,8 @@ struct ColliderProxy {
   btRigidBody* rigid = nullptr;  // `object` when it is a rigid body (dynamic or kinematic)
   bool dynamic = false;          // `rigid` is moved by the simulation
   bool inWorld = false;          // `object` is in Bullet's world (triggers without a body are not)
-  bool moving = false;
-  bool basisKnown = false;
+  bool moving = false;           // a MovePosition drives it this step (moveVelocity below)
+  bool basisKnown = false;       // `basis` and `rotation` below hold its last basis
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btCollisionShape> shape;
   Vector3 scale{1, 1, 1};   // lossy scale baked into the shape

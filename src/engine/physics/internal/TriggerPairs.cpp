@@ -61,6 +61,10 @@ uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
   return slot;
 }
 
+TriggerPairs::PairList::iterator TriggerPairs::FirstPairFrom(uint64_t key) {
+  return std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+}
+
 // The entry's pairs are found without walking them all: where it is the first
 // of a pair they are one run of the sorted list, and where it is the second
 // their partners share a cell of the grid with it. The pairs themselves stay,
@@ -69,33 +73,17 @@ uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
 void TriggerPairs::Remove(uint32_t slot, EventList& out) {
   const uint32_t id = entries_[slot].id;
   leaving_.clear();
-  auto first = std::lower_bound(pairs_.begin(), pairs_.end(), KeyOf(id, 0),
-                                [](const Pair& p, uint64_t key) { return p.key < key; });
-  for (auto it = first; it != pairs_.end() && (it->key >> 32) == id; ++it)
+  for (auto it = FirstPairFrom(KeyOf(id, 0)); it != pairs_.end() && (it->key >> 32) == id; ++it)
     if (it->a == slot && it->overlapping && hot_[it->b].collider) leaving_.push_back(it - pairs_.begin());
   if (placed_[slot].grid != 0) {
-    stamp_.resize(entries_.size(), 0);
-    ++query_;
-    auto partner = [&](uint32_t j) {
-      if (j == slot || stamp_[j] == query_ || !hot_[j].collider || entries_[j].id >= id) return;
-      stamp_[j] = query_;
+    StartQueries(1);
+    ForEachNear(slot, [&](uint32_t j) {
+      if (entries_[j].id >= id) return;
       uint64_t key = KeyOf(entries_[j].id, id);
-      auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                                 [](const Pair& p, uint64_t k) { return p.key < k; });
+      auto it = FirstPairFrom(key);
       if (it != pairs_.end() && it->key == key && it->b == slot && it->overlapping)
         leaving_.push_back(it - pairs_.begin());
-    };
-    const Placement& p = placed_[slot];
-    if (p.large) {
-      for (uint32_t j = 0; j < entries_.size(); ++j) partner(j);
-    } else {
-      for (const Grid& g : grids_) {
-        for (int z = p.cells.z0; z <= p.cells.z1; ++z)
-          for (int x = p.cells.x0; x <= p.cells.x1; ++x)
-            for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) partner(nodes_[n].slot);
-        for (uint32_t j : g.large) partner(j);
-      }
-    }
+    });
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
   for (size_t at : leaving_) {
@@ -276,39 +264,47 @@ void TriggerPairs::Consider(uint32_t k, uint32_t j) {
   else fresh_.push_back({KeyOf(b.id, a.id), j, k, false});
 }
 
-void TriggerPairs::Query(uint32_t k, const Grid& g) {
-  const Cells& c = placed_[k].cells;
-  for (int z = c.z0; z <= c.z1; ++z)
-    for (int x = c.x0; x <= c.x1; ++x)
-      for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) {
-        uint32_t j = nodes_[n].slot;
-        if (j == k || stamp_[j] == query_) continue;
-        stamp_[j] = query_;
-        Consider(k, j);
-      }
-  for (uint32_t j : g.large)
-    if (j != k) Consider(k, j);
+// Every live entry that may meet `k`, once each: those sharing a cell with it
+// in the triggers' grid (and in the solids' when `k` is a trigger) and the
+// large ones, or all of them when `k` is large itself. Call StartQueries first.
+template <class F>
+void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
+  ++query_;
+  const Placement& p = placed_[k];
+  if (p.large) {
+    for (uint32_t j = 0; j < entries_.size(); ++j)
+      if (j != k && entries_[j].live) f(j);
+    return;
+  }
+  auto walk = [&](const Grid& g) {
+    for (int z = p.cells.z0; z <= p.cells.z1; ++z)
+      for (int x = p.cells.x0; x <= p.cells.x1; ++x)
+        for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) {
+          uint32_t j = nodes_[n].slot;
+          if (j == k || stamp_[j] == query_) continue;
+          stamp_[j] = query_;
+          f(j);
+        }
+    for (uint32_t j : g.large)
+      if (j != k) f(j);
+  };
+  walk(grids_[1]);
+  if (entries_[k].trigger) walk(grids_[0]);
 }
 
-void TriggerPairs::FindFresh() {
-  const size_t n = entries_.size();
-  stamp_.resize(n, 0);
-  if (query_ > std::numeric_limits<uint32_t>::max() - moved_.size() - 1) {
+// Room for `count` more queries' stamps.
+void TriggerPairs::StartQueries(size_t count) {
+  stamp_.resize(entries_.size(), 0);
+  if (query_ > std::numeric_limits<uint32_t>::max() - count - 1) {
     std::fill(stamp_.begin(), stamp_.end(), 0u);
     query_ = 0;
   }
-  for (uint32_t k : moved_) {
-    const Entry& e = entries_[k];
-    if (!e.live) continue;
-    ++query_;
-    if (placed_[k].large) {
-      for (uint32_t j = 0; j < n; ++j)
-        if (j != k && entries_[j].live) Consider(k, j);
-      continue;
-    }
-    Query(k, grids_[1]);
-    if (e.trigger) Query(k, grids_[0]);
-  }
+}
+
+void TriggerPairs::FindFresh() {
+  StartQueries(moved_.size());
+  for (uint32_t k : moved_)
+    if (entries_[k].live) ForEachNear(k, [&](uint32_t j) { Consider(k, j); });
   std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 

@@ -103,7 +103,10 @@ class TriggerPairs {
   void PlaceMoved();
   void FindFresh();
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
-  void Query(uint32_t k, const Grid& g);
+  PairList::iterator FirstPairFrom(uint64_t key);  // the first pair with this key or a later one
+  void StartQueries(size_t count);
+  template <class F>
+  void ForEachNear(uint32_t k, F&& f);
   void Consider(uint32_t k, uint32_t j);
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
 
