@@ -7,18 +7,12 @@
 #include "app/AppOptions.h"
 #include "app/AppRunner.h"
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class AppRunTest : public ::testing::Test {
  protected:
@@ -62,9 +56,9 @@ TEST_F(AppRunTest, ARecordedRunReplaysToTheSameTraceTwice) {
       << err.str();
   ASSERT_EQ(Run(with({"--headless", "--replay", P("run.noxinput"), "--trace", P("a.jsonl")})), 0) << err.str();
   ASSERT_EQ(Run(with({"--headless", "--replay", P("run.noxinput"), "--trace", P("b.jsonl")})), 0) << err.str();
-  std::string original = Slurp(dir / "original.jsonl");
-  EXPECT_EQ(Slurp(dir / "a.jsonl"), Slurp(dir / "b.jsonl"));
-  EXPECT_EQ(Slurp(dir / "a.jsonl"), original);
+  std::string original = test::ReadFile(dir / "original.jsonl");
+  EXPECT_EQ(test::ReadFile(dir / "a.jsonl"), test::ReadFile(dir / "b.jsonl"));
+  EXPECT_EQ(test::ReadFile(dir / "a.jsonl"), original);
   // 150 lines, the level loaded, and the drag moved the creature off its start.
   EXPECT_EQ(std::count(original.begin(), original.end(), '\n'), 150);
   EXPECT_NE(original.find("\"frame\":150,"), std::string::npos);
@@ -112,13 +106,13 @@ TEST_F(AppRunTest, ScreenshotShowsTheHudBarAndTheDarkCreatureWithoutADisplay) {
 TEST_F(AppRunTest, FirstRunWaitsForConsentThenPlaysTheLevel) {
   ASSERT_EQ(Run({"--headless", "--frames", "30", "--trace", P("boot.jsonl"), "--data-dir", P("data")}), 0)
       << err.str();
-  std::string boot = Slurp(dir / "boot.jsonl");
+  std::string boot = test::ReadFile(dir / "boot.jsonl");
   EXPECT_EQ(boot.find("Level 1"), std::string::npos);  // nothing loads before the player agrees
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "settings.json") << R"({"ints": {"agree_privacy_policy": 5}})";
   ASSERT_EQ(Run({"--headless", "--frames", "30", "--trace", P("agreed.jsonl"), "--data-dir", P("data")}), 0)
       << err.str();
-  EXPECT_NE(Slurp(dir / "agreed.jsonl").find("scene loaded: Level 1"), std::string::npos);
+  EXPECT_NE(test::ReadFile(dir / "agreed.jsonl").find("scene loaded: Level 1"), std::string::npos);
 }
 
 TEST_F(AppRunTest, UnknownStartSceneIsRefused) {

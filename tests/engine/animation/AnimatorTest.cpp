@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/animation/AnimationFiles.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RigBuilder.h"
@@ -10,6 +7,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/render/RenderSystem.h"
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox {
 namespace {
@@ -306,15 +304,8 @@ class HandPinner : public Behaviour {
   }
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST_F(AnimatorTest, HandGoalIsReachedWithTheTwoBoneSolver) {
-  auto rig = ParseRig("assets/rigs/humanoid.rig.json", ReadFile("assets/rigs/humanoid.rig.json"));
+  auto rig = ParseRig("assets/rigs/humanoid.rig.json", test::ReadFile("assets/rigs/humanoid.rig.json"));
   SceneObject& body = Make("Body");
   RigBuilder& builder = body.AddComponent<RigBuilder>();
   builder.rig = AssetRef<Rig>(rig);

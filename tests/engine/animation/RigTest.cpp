@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/animation/AnimationAssets.h"
 #include "engine/animation/AnimationFiles.h"
 #include "engine/assets/AssetDatabase.h"
@@ -12,16 +9,10 @@
 #include "engine/render/JsonReader.h"
 #include "engine/render/RenderSystem.h"
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::vector<std::string> kHumanoid = {
     "Hips", "Spine", "Chest", "Neck", "Head", "LeftUpperArm", "LeftLowerArm", "LeftHand",
@@ -31,7 +22,7 @@ const std::vector<std::string> kHumanoid = {
 class RigTest : public test::EngineTest {};
 
 TEST_F(RigTest, SkeletonDescriptionKeepsTheFileOrderAndBuildsTheHierarchy) {
-  auto rig = ParseRig("assets/rigs/humanoid.rig.json", ReadFile("assets/rigs/humanoid.rig.json"));
+  auto rig = ParseRig("assets/rigs/humanoid.rig.json", test::ReadFile("assets/rigs/humanoid.rig.json"));
   EXPECT_EQ(rig->skeletonBoneNames(), kHumanoid);
   EXPECT_EQ(rig->BoneName(HumanBodyBones::LeftHand), "LeftHand");
 
@@ -60,7 +51,7 @@ TEST_F(RigTest, SkeletonDescriptionKeepsTheFileOrderAndBuildsTheHierarchy) {
 }
 
 TEST_F(RigTest, ShippedControllersLoadWithTheirClips) {
-  ClipLoader load = [](const std::string& path) { return ParseAnimationClip(path, ReadFile("assets/" + path)); };
+  ClipLoader load = [](const std::string& path) { return ParseAnimationClip(path, test::ReadFile("assets/" + path)); };
   struct Case {
     const char* file;
     std::vector<const char*> parameters;
@@ -73,17 +64,17 @@ TEST_F(RigTest, ShippedControllersLoadWithTheirClips) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    auto controller = ParseAnimatorController(c.file, ReadFile(c.file), load);
+    auto controller = ParseAnimatorController(c.file, test::ReadFile(c.file), load);
     for (const char* p : c.parameters) EXPECT_GE(controller->FindParameter(p), 0) << p;
     for (const AnimatorState& s : controller->states) EXPECT_TRUE(s.clip) << s.name;
   }
 }
 
 TEST_F(RigTest, HumanoidControllerPlaysWalkShotAndDeath) {
-  ClipLoader load = [](const std::string& path) { return ParseAnimationClip(path, ReadFile("assets/" + path)); };
+  ClipLoader load = [](const std::string& path) { return ParseAnimationClip(path, test::ReadFile("assets/" + path)); };
   const char* file = "assets/animations/humanoid/humanoid.controller.json";
-  auto controller = ParseAnimatorController(file, ReadFile(file), load);
-  auto rig = ParseRig("assets/rigs/humanoid.rig.json", ReadFile("assets/rigs/humanoid.rig.json"));
+  auto controller = ParseAnimatorController(file, test::ReadFile(file), load);
+  auto rig = ParseRig("assets/rigs/humanoid.rig.json", test::ReadFile("assets/rigs/humanoid.rig.json"));
   SceneObject& body = Make("Body");
   body.AddComponent<RigBuilder>().rig = AssetRef<Rig>(rig);
   body.GetComponent<RigBuilder>()->Build();

@@ -8,9 +8,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox::test {
 namespace {
@@ -28,12 +28,6 @@ class StoredSettingsTest : public EngineTest {
     fs::remove_all(dir);
   }
   void WriteFile(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
-  std::string ReadFile(const fs::path& p) const {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   size_t Warnings() { return engine.log().Count(LogLevel::Warning); }
 
   fs::path dir, file;

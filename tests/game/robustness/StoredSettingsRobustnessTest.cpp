@@ -4,12 +4,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Mutations.h"
 #include "ScratchAssets.h"
 #include "engine/core/Log.h"
 #include "engine/settings/StoredSettings.h"
+#include "support/Files.h"
 
 namespace nox::test {
 namespace {
@@ -19,13 +19,6 @@ namespace fs = std::filesystem;
 constexpr const char* kValid =
     "{\"ints\": {\"agree_privacy_policy\": 1, \"level\": 3}, \"floats\": {\"volume\": 0.75},"
     " \"strings\": {\"name\": \"nox\"}}\n";
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 class StoredSettingsRobustnessTest : public ::testing::Test {
  protected:
