@@ -16,13 +16,6 @@ namespace fs = std::filesystem;
 
 class AppRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("nox_app_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   int Run(std::vector<std::string> args, InputSource* input = nullptr) {
     AppOptions options;
     std::string error;
@@ -35,7 +28,8 @@ class AppRunTest : public ::testing::Test {
   }
   std::string P(const char* name) const { return (dir / name).string(); }
 
-  fs::path dir;
+  test::ScratchDir scratch{"app"};
+  fs::path dir = scratch.path();
   std::ostringstream out, err;
 };
 

@@ -2,7 +2,6 @@
 // Test components with one field of every kind, and a fixture with an asset
 // root in a fresh temporary folder.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/FieldVisitor.h"
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox::test {
 
@@ -103,16 +103,12 @@ struct Button : Behaviour {
 class AssetTest : public EngineTest {
  protected:
   AssetTest() {
-    char pattern[] = "/tmp/nox-assets-XXXXXX";
-    root = mkdtemp(pattern);
     db = &AssetDatabase::Install(engine, root);
     engine.components().Register<Health>("Health");
     engine.components().Register<Gun>("Gun");
     engine.components().Register<Needy>("Needy");
     engine.components().Register<Button>("Button");
   }
-  ~AssetTest() override { std::filesystem::remove_all(root); }
-
   void Write(const std::string& path, const std::string& text) {
     std::filesystem::path p = root / path;
     std::filesystem::create_directories(p.parent_path());
@@ -130,7 +126,8 @@ class AssetTest : public EngineTest {
     return out;
   }
 
-  std::filesystem::path root;
+  ScratchDir scratch{"assets"};
+  std::filesystem::path root = scratch.path();
   AssetDatabase* db = nullptr;
   AssetErrors errors;
 };

@@ -1,7 +1,5 @@
 #include "engine/runtime/EngineRuntime.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "engine/ai/AiWorld.h"
@@ -10,18 +8,16 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scenes/SceneManager.h"
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox::test {
 namespace {
 
 class EngineRuntimeTest : public EngineTest {
  protected:
-  EngineRuntimeTest() {
-    dataDir = std::filesystem::temp_directory_path() / ("nox-runtime-" + std::to_string(::getpid()));
-    InstallEngineRuntime(engine, {"tests/data/runtime", dataDir});
-  }
-  ~EngineRuntimeTest() override { std::filesystem::remove_all(dataDir); }
-  std::filesystem::path dataDir;
+  EngineRuntimeTest() { InstallEngineRuntime(engine, {"tests/data/runtime", dataDir}); }
+  ScratchDir scratch{"runtime"};
+  std::filesystem::path dataDir = scratch.path();
 };
 
 TEST_F(EngineRuntimeTest, LoadedSceneGetsANavigationMeshAroundItsWalls) {
@@ -62,7 +58,8 @@ namespace {
 
 TEST(LayerSettingsCheck, BrokenLayerFileIsReportedWithItsPlace) {
   namespace fs = std::filesystem;
-  fs::path root = fs::temp_directory_path() / ("nox-layers-" + std::to_string(::getpid()));
+  ScratchDir scratch("layers");
+  fs::path root = scratch.path();
   fs::copy("tests/data/runtime", root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   std::ofstream(root / "settings" / "layers.json") << R"({"layers": [{"index": 40, "name": "Far"}]})";
   {
@@ -73,7 +70,6 @@ TEST(LayerSettingsCheck, BrokenLayerFileIsReportedWithItsPlace) {
     EXPECT_NE(out.str().find("settings/layers.json: layers[0]: index 40 is outside 0..31"), std::string::npos)
         << out.str();
   }
-  fs::remove_all(root);
 }
 
 }  // namespace

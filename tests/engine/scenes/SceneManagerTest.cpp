@@ -1,7 +1,6 @@
 #include "engine/scenes/SceneManager.h"
 
 #include <gmock/gmock.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/core/FieldVisitor.h"
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox::test {
 namespace {
@@ -42,8 +42,6 @@ struct Loader : Behaviour {
 class SceneManagerTest : public EngineTest {
  protected:
   SceneManagerTest() {
-    char pattern[] = "/tmp/nox-scenes-XXXXXX";
-    root = mkdtemp(pattern);
     Write("build.json", R"({"scenes": ["Boot", "Level 1", "Broken"]})");
     Write("scenes/Boot.json", R"({"objects": [{"name": "Game", "components": [{"type": "Ticker", "fields": {"tag": "boot"}}]}, {"name": "Window"}]})");
     Write("scenes/Level 1.json", R"({"objects": [{"name": "Soldier", "components": [{"type": "Ticker", "fields": {"tag": "level"}}]}]})");
@@ -55,13 +53,13 @@ class SceneManagerTest : public EngineTest {
       loaded.push_back(s.name() + (mode == LoadSceneMode::Single ? " single" : " additive"));
     };
   }
-  ~SceneManagerTest() override { fs::remove_all(root); }
   void Write(const std::string& path, const std::string& text) {
     fs::create_directories((root / path).parent_path());
     std::ofstream(root / path) << text;
   }
 
-  fs::path root;
+  ScratchDir scratch{"scenes"};
+  fs::path root = scratch.path();
   SceneManager* scenes = nullptr;
   std::vector<std::string> loaded;
 };

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "support/EngineTest.h"
+#include "support/Files.h"
 
 namespace nox::test {
 namespace {
@@ -54,8 +55,6 @@ TEST_F(EngineTest, OnlyPlainWebAddressesAreAccepted) {
 class SpawnTest : public EngineTest {
  protected:
   SpawnTest() {
-    char pattern[] = "/tmp/nox-browser-XXXXXX";
-    dir = mkdtemp(pattern);
     std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$NOX_TEST_OUT\"\n";
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     oldPath = getenv("PATH") ? getenv("PATH") : "";
@@ -66,7 +65,6 @@ class SpawnTest : public EngineTest {
   ~SpawnTest() override {
     setenv("PATH", oldPath.c_str(), 1);
     unsetenv("NOX_TEST_OUT");
-    fs::remove_all(dir);
   }
   std::string WaitForArgs() {
     for (int i = 0; i < 500 && !fs::exists(dir / "args"); ++i) {
@@ -74,13 +72,11 @@ class SpawnTest : public EngineTest {
       Frame();
     }
     for (int i = 0; i < 50; ++i) Frame();
-    std::ifstream in(dir / "args");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFile(dir / "args");
   }
 
-  fs::path dir;
+  ScratchDir scratch{"browser"};
+  fs::path dir = scratch.path();
   std::string oldPath;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/settings/StoredSettings.h"
 
 #include <gmock/gmock.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -17,20 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StoredSettingsTest : public EngineTest {
+// A base, so that the folder outlives the engine: a store whose last save
+// failed tries again when the engine goes.
+struct SettingsFolder {
+  ScratchDir scratch{"settings"};
+};
+
+class StoredSettingsTest : protected SettingsFolder, public EngineTest {
  protected:
   StoredSettingsTest() {
-    char pattern[] = "/tmp/nox-settings-XXXXXX";
-    dir = mkdtemp(pattern);
     file = dir / StoredSettings::kFileName;
-  }
-  ~StoredSettingsTest() override {
-    fs::remove_all(dir);
   }
   void WriteFile(const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
   size_t Warnings() { return engine.log().Count(LogLevel::Warning); }
 
-  fs::path dir, file;
+  fs::path dir = scratch.path(), file;
 };
 
 TEST_F(StoredSettingsTest, ValuesSurviveARestart) {

@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +9,7 @@
 #include "engine/settings/StoredSettings.h"
 #include "game/flow/PrivacyPolicy.h"
 #include "game/flow/ScenesLoader.h"
+#include "support/Files.h"
 #include "support/GameTest.h"
 
 namespace nox::test {
@@ -33,8 +32,6 @@ constexpr const char* kBoot = R"({"objects": [
 class BootTest : public GameTest {
  protected:
   BootTest() {
-    char pattern[] = "/tmp/nox-boot-XXXXXX";
-    root = mkdtemp(pattern);
     Write("build.json", R"({"scenes": ["Boot", "Level 1"]})");
     Write("scenes/Boot.json", kBoot);
     Write("scenes/Level 1.json", R"({"objects": [{"name": "Ground"}]})");
@@ -45,7 +42,6 @@ class BootTest : public GameTest {
   ~BootTest() override {
     // Written now, so the store has nothing left to write when the engine goes.
     if (auto* settings = engine.GetSystem<StoredSettings>()) settings->Save();
-    fs::remove_all(root);
   }
   void Write(const std::string& path, const std::string& text) {
     fs::create_directories((root / "assets" / path).parent_path());
@@ -63,7 +59,8 @@ class BootTest : public GameTest {
   }
   bool LevelLoaded() const { return engine.FindObject("Ground") != nullptr; }
 
-  fs::path root;
+  ScratchDir scratch{"boot"};
+  fs::path root = scratch.path();
   std::vector<std::string> loads;
 };
 

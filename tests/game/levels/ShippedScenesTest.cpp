@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/combat/HealthController.h"
 #include "game/player/PlayerController.h"
+#include "support/Files.h"
 #include "support/GameTest.h"
 
 namespace nox::test {
@@ -25,8 +24,6 @@ namespace fs = std::filesystem;
 class ShippedScenesTest : public GameTest {
  protected:
   ShippedScenesTest() {
-    char pattern[] = "/tmp/nox-levels-XXXXXX";
-    data = mkdtemp(pattern);
     RuntimeOptions options;
     options.dataDirectory = data;
     InstallEngineRuntime(engine, options);
@@ -34,7 +31,6 @@ class ShippedScenesTest : public GameTest {
   }
   ~ShippedScenesTest() override {
     StoredSettings::Of(engine).Save();
-    fs::remove_all(data);
   }
   SceneManager& Scenes() { return SceneManager::Of(engine); }
   PlayerController* Player() const { return engine.FindObjectOfType<PlayerController>(); }
@@ -56,7 +52,8 @@ class ShippedScenesTest : public GameTest {
     return all;
   }
 
-  fs::path data;
+  ScratchDir scratch{"levels"};
+  fs::path data = scratch.path();
   ScriptedInput script;
 };
 

@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -11,6 +9,7 @@
 #include "game/input/JoystickController.h"
 #include "game/player/PlayerController.h"
 #include "support/AllocationCounter.h"
+#include "support/Files.h"
 #include "support/GameTest.h"
 
 namespace nox::test {
@@ -20,10 +19,9 @@ TEST_F(GameTest, SteadyFramesOfTheFirstLevelWhileSteeringAllocateNothing) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "allocations are not counted under the sanitizer";
 #endif
-  char pattern[] = "/tmp/nox-steady-XXXXXX";
-  std::filesystem::path data = mkdtemp(pattern);
+  ScratchDir data("steady");
   RuntimeOptions options;
-  options.dataDirectory = data;
+  options.dataDirectory = data.path();
   InstallEngineRuntime(engine, options);
   ASSERT_TRUE(SceneManager::Of(engine).LoadScene("Level 1"));
   auto* joystick = engine.FindObjectOfType<JoystickController>();
@@ -48,7 +46,6 @@ TEST_F(GameTest, SteadyFramesOfTheFirstLevelWhileSteeringAllocateNothing) {
   steer(60);
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::allocations, 0);
-  std::filesystem::remove_all(data);
 }
 
 }  // namespace
