@@ -1,7 +1,5 @@
 #include "ScratchAssets.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -10,19 +8,9 @@ namespace nox::test {
 
 namespace fs = std::filesystem;
 
-ScratchAssets::ScratchAssets() {
-  char pattern[] = "/tmp/nox-robust-XXXXXX";
-  if (!mkdtemp(pattern)) throw std::runtime_error("cannot make a scratch folder");
-  base_ = pattern;
-  root_ = base_ / "assets";
-  data_ = base_ / "data";
+ScratchAssets::ScratchAssets() : root_(base_.path() / "assets"), data_(base_.path() / "data") {
   fs::copy("assets", root_, fs::copy_options::recursive);
   fs::create_directories(data_);
-}
-
-ScratchAssets::~ScratchAssets() {
-  std::error_code ec;
-  fs::remove_all(base_, ec);
 }
 
 std::string ScratchAssets::Shipped(const std::string& path) {

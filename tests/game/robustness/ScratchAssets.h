@@ -4,12 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/Files.h"
+
 namespace nox::test {
 
 class ScratchAssets {
  public:
   ScratchAssets();
-  ~ScratchAssets();
   ScratchAssets(const ScratchAssets&) = delete;
   ScratchAssets& operator=(const ScratchAssets&) = delete;
 
@@ -22,7 +23,8 @@ class ScratchAssets {
   void Restore(const std::string& path) const;
 
  private:
-  std::filesystem::path base_, root_, data_;
+  ScratchDir base_{"robust"};
+  std::filesystem::path root_, data_;
 };
 
 }  // namespace nox::test
