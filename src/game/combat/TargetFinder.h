@@ -1,0 +1,31 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/Ref.h"
+
+class HealthController;
+class Weapon_Base;
+
+// An armed fighter's sense of whom to shoot: the fighters of other teams in
+// its range volume, by order of arrival, and every 0.3 s the first living one
+// written into the weapon's target. Keeps listing and choosing while disabled.
+class TargetFinder : public nox::Behaviour {
+ public:
+  nox::Ref<Weapon_Base> weapon;
+  // Candidates in the volume, in order of arrival; may hold destroyed entries.
+  std::vector<nox::Ref<HealthController>> _targets;
+
+  // Empties the list and, when there is a weapon, its target.
+  void ClearTargets();
+
+  void OnEnable() override;
+  void OnTriggerEnter(nox::Collider& other) override;
+  void OnTriggerStay(nox::Collider& other) override;
+  void OnTriggerExit(nox::Collider& other) override;
+  void VisitFields(nox::FieldVisitor& v) override;
+
+ private:
+  nox::Ref<HealthController> ownerHC;
+};
