@@ -11,6 +11,8 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/actors/EnemyController.h"
+#include "game/actors/Victim.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/ScenesLoader.h"
@@ -83,6 +85,11 @@ void PlayerController::SetPoint(Vector3 point) {
   active_joystick = true;
   agent->SetStopped(false);
   agent->SetDestination(point);
+}
+
+nox::Ref<::Victim> PlayerController::Victim() const {
+  const EnemyController* host = current_victim.get();
+  return host ? host->sceneObject().GetComponent<::Victim>() : nullptr;
 }
 
 float PlayerController::RemainTimePercent() const {

@@ -21,6 +21,7 @@ class HealthController;
 class MotionCapturer;
 class AnimatorListener;
 class UI_Label;
+class Victim;
 class VisualLevelData;
 
 // The player creature: whether it lives and may move, its level and the
@@ -47,6 +48,8 @@ class PlayerController : public nox::Behaviour {
   const nox::Ref<VisualLevelData>& CurrentVisual() const { return currentVisual; }
   // True while the creature possesses a host whose object still exists.
   bool HasVictim() const { return current_victim.alive(); }
+  // The host's Victim marker; empty without a host or when the host has none.
+  nox::Ref<::Victim> Victim() const;
 
   void SetPoint(nox::Vector3 point);
   virtual void Stop();
