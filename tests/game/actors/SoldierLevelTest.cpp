@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/ai/AiMovement.h"
+#include "engine/ai/AiVision.h"
+#include "engine/ai/AiWorld.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/RigRenderer.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/runtime/NavMeshBaker.h"
+#include "engine/ui/Label.h"
+#include "game/actors/EnemyController.h"
+#include "game/actors/Victim.h"
+#include "game/combat/HealthController.h"
+#include "game/player/UI_Label.h"
+#include "support/Files.h"
+#include "support/GameTest.h"
+
+namespace nox::test {
+namespace {
+
+// The shipped soldier templates on the engine runtime the game runs on: a
+// 40 x 40 floor with a wall across x = 4 (z from 2 to 10), its navigation
+// mesh baked from the static colliders, sight blocked by the "Wall" layer.
+class SoldierLevelTest : public GameTest {
+ protected:
+  SoldierLevelTest() {
+    RuntimeOptions options;
+    options.dataDirectory = scratch.path();
+    InstallEngineRuntime(engine, options);
+    Static("Ground", "Ground", {0, -0.5f, 0}, {40, 1, 40});
+    Static("Wall", "Wall", {4, 1.5f, 6}, {0.5f, 3, 8});
+    NavMeshGeometry geometry;
+    PhysicsWorld& physics = *engine.GetSystem<PhysicsWorld>();
+    NavMeshBaker::Collect(engine.activeScene(), physics.NameToLayer("Wall"), geometry);
+    EXPECT_TRUE(NavigationSystem::Of(engine).Build(geometry).ok());
+  }
+
+  void Static(const char* name, const char* layer, Vector3 at, Vector3 size) {
+    SceneObject& o = Make(name);
+    o.layer = engine.GetSystem<PhysicsWorld>()->NameToLayer(layer);
+    o.isStatic = true;
+    o.transform().SetPosition(at);
+    o.AddComponent<BoxCollider>().SetSize(size);
+  }
+
+  SceneObject& Soldier(const char* file, Vector3 at, Vector3 facing = Vector3::forward()) {
+    auto t = AssetDatabase::Of(engine).LoadOrThrow<Template>(file);
+    return t->Instantiate(engine, at, Quaternion::LookRotation(facing));
+  }
+
+  // A fighter like the creature: health on a team, a small sphere body.
+  HealthController& Fighter(const char* name, int team, Vector3 at) {
+    SceneObject& o = Make(name);
+    o.transform().SetPosition(at);
+    auto& h = o.AddComponent<HealthController>();
+    h.Team = team;
+    h.MaxHealth = 10;
+    o.AddComponent<SphereCollider>();
+    return h;
+  }
+
+  std::string ErrorText() {
+    std::string all;
+    for (const LogEntry& e : engine.log().entries())
+      if (e.level == LogLevel::Error) all += e.message + "\n";
+    return all;
+  }
+
+  static float Flat(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+  ScratchDir scratch{"soldiers"};
+};
+
+TEST_F(SoldierLevelTest, BothTemplatesBuildAWholeSoldierOnTeamOne) {
+  struct Case {
+    const char* file;
+    int level;
+  };
+  for (Case c : {Case{"templates/GunSoldier.json", 1}, Case{"templates/RifleSoldier.json", 2}}) {
+    SceneObject& s = Soldier(c.file, {-5, 0, -5});
+    Frame();
+    auto* ec = s.GetComponent<EnemyController>();
+    ASSERT_NE(ec, nullptr) << c.file;
+    EXPECT_EQ(ec->level, c.level) << c.file;
+    EXPECT_EQ(ec->levelMark->tmp->text(), std::to_string(c.level) + " Lv") << c.file;
+    EXPECT_EQ(ec->HC->Team, 1) << c.file;
+    EXPECT_TRUE(ec->physicsBody->isKinematic()) << c.file;
+    EXPECT_NE(dynamic_cast<CapsuleCollider*>(ec->collider.get()), nullptr) << c.file;
+    EXPECT_NE(s.GetComponent<Victim>(), nullptr) << c.file;
+    EXPECT_EQ(s.GetComponent<NavMeshAgent>()->avoidance, AvoidanceQuality::Low) << c.file;
+    EXPECT_EQ(ec->Agent().get(), s.GetComponent<NavMeshAgent>()) << c.file;
+    EXPECT_NE(s.GetComponent<AiMovement>(), nullptr) << c.file;
+    EXPECT_NE(s.GetComponent<AiVision>(), nullptr) << c.file;
+
+    // The visible body: its animator knows the enemy's parameters and its
+    // rig's bones exist once (the copy's bones are not built again).
+    Animator& body = *ec->animator;
+    EXPECT_NE(&body.sceneObject(), &s) << c.file;
+    ASSERT_EQ(ec->bodyRenderers.size(), 1u) << c.file;
+    EXPECT_NE(dynamic_cast<RigRenderer*>(ec->bodyRenderers[0].get()), nullptr) << c.file;
+    Transform* hand = body.GetBoneTransform(HumanBodyBones::RightHand);
+    ASSERT_NE(hand, nullptr) << c.file;
+    ASSERT_NE(hand->Find("Weapon"), nullptr) << c.file << ": the weapon's slot at the hand";
+    std::vector<Transform*> all;
+    body.sceneObject().GetComponentsInChildren<Transform>(all);
+    int hips = 0;
+    for (Transform* t : all) hips += t->sceneObject().name == "Hips";
+    EXPECT_EQ(hips, 1) << c.file;
+    EXPECT_EQ(ec->NearestBone(hand->position()).get(), hand) << c.file;
+
+    // A hit bleeds on the hand and plays the damage clip's trigger.
+    ec->HC->TakeDamage(1, hand->position());
+    SceneObject* blood = engine.FindObject("Blood");
+    ASSERT_NE(blood, nullptr) << c.file;
+    EXPECT_EQ(blood->transform().parent(), hand) << c.file;
+    engine.RunSeconds(3.2f, kFrame);
+    EXPECT_EQ(engine.FindObject("Blood"), nullptr) << c.file;
+    engine.Destroy(s);
+    Frame();
+  }
+  EXPECT_EQ(ErrorText(), "");
+}
+
+TEST_F(SoldierLevelTest, ASoldierChasesAPlayerSideFighterIgnoresItsOwnTeamAndLetsGoOfATurncoat) {
+  SceneObject& soldier = Soldier("templates/GunSoldier.json", {0, 0, -6});
+  auto& vision = *soldier.GetComponent<AiVision>();
+  HealthController& ally = Fighter("Ally", 1, {0, 0.4f, -3});
+  engine.RunSeconds(1.0f, kFrame);
+  EXPECT_EQ(vision.state(), AiState::Patrol) << "an ally in full view";
+
+  // A fighter of the player's side appears later, in view beyond the ally.
+  HealthController& stranger = Fighter("Stranger", 0, {0, 0.4f, 2});
+  engine.RunSeconds(0.5f, kFrame);
+  EXPECT_EQ(vision.state(), AiState::Chase);
+  EXPECT_EQ(vision.target(), &stranger.transform());
+  const float before = Flat(soldier.transform().position(), stranger.transform().position());
+  engine.RunSeconds(1.5f, kFrame);
+  EXPECT_LT(Flat(soldier.transform().position(), stranger.transform().position()), before - 1.0f)
+      << "it runs after the stranger";
+
+  // Captured hosts change sides: once it is on team 1 it is no target.
+  stranger.Team = 1;
+  engine.RunSeconds(0.5f, kFrame);
+  EXPECT_NE(vision.state(), AiState::Chase);
+  EXPECT_EQ(vision.target(), nullptr);
+  (void)ally;
+  EXPECT_EQ(ErrorText(), "");
+}
+
+TEST_F(SoldierLevelTest, WallsHideFightersAndTheDeadAndTheGoneAreNoTargets) {
+  // East of the wall, looking west across it.
+  SceneObject& soldier = Soldier("templates/RifleSoldier.json", {8, 0, 6}, Vector3::left());
+  auto& vision = *soldier.GetComponent<AiVision>();
+  HealthController& hidden = Fighter("Hidden", 0, {1, 0.4f, 6});
+  engine.RunSeconds(1.0f, kFrame);
+  EXPECT_EQ(vision.state(), AiState::Patrol) << "behind the wall";
+
+  hidden.transform().SetPosition({6, 0.4f, 0});  // steps out, in front of it to the side
+  soldier.transform().SetRotation(Quaternion::LookRotation({-0.3f, 0, -1}));
+  engine.RunSeconds(0.5f, kFrame);
+  ASSERT_EQ(vision.state(), AiState::Chase);
+
+  hidden.TakeDamage(100, {});
+  engine.RunSeconds(0.5f, kFrame);
+  EXPECT_NE(vision.state(), AiState::Chase) << "nobody chases the dead";
+
+  const size_t targets = AiWorld::Of(engine).targets().size();
+  engine.Destroy(hidden.sceneObject());
+  Frame();
+  EXPECT_EQ(AiWorld::Of(engine).targets().size(), targets - 1);
+}
+
+}  // namespace
+}  // namespace nox::test
