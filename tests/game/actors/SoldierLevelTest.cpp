@@ -130,6 +130,24 @@ TEST_F(SoldierLevelTest, BothTemplatesBuildAWholeSoldierOnTeamOne) {
   EXPECT_EQ(ErrorText(), "");
 }
 
+TEST_F(SoldierLevelTest, AKilledSoldierLeavesItsBodyAndTakesItsAiAndCapsuleAway) {
+  SceneObject& soldier = Soldier("templates/GunSoldier.json", {-3, 0, 2});
+  Frame();
+  Ref<SceneObject> root = &soldier;
+  auto* ec = soldier.GetComponent<EnemyController>();
+  Ref<Animator> body = ec->animator;
+  const Vector3 where = body->transform().position();
+  ec->HC->TakeDamage(1000, where);
+  Frame();
+  EXPECT_FALSE(root) << "AI, agent, collider and mark go with the soldier's object";
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->transform().parent(), nullptr);
+  EXPECT_LT(Vector3::Distance(body->transform().position(), where), 1e-4f);
+  engine.RunSeconds(1.0f, kFrame);
+  EXPECT_EQ(body->currentStateName(), "death");
+  EXPECT_EQ(ErrorText(), "");
+}
+
 TEST_F(SoldierLevelTest, ASoldierChasesAPlayerSideFighterIgnoresItsOwnTeamAndLetsGoOfATurncoat) {
   SceneObject& soldier = Soldier("templates/GunSoldier.json", {0, 0, -6});
   auto& vision = *soldier.GetComponent<AiVision>();
