@@ -54,7 +54,10 @@ void EnemyController::OffPhysics() {
 }
 
 void EnemyController::AddNoxMaterial(const nox::AssetRef<nox::Material>& noxMat) {
+  // A renderer removed since (a body part torn off) is skipped: the capture
+  // that calls this must go on.
   for (const auto& r : bodyRenderers) {
+    if (!r) continue;
     auto materials = r->materials();
     materials.push_back(noxMat);
     r->SetMaterials(std::move(materials));

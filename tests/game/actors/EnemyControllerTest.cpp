@@ -186,6 +186,12 @@ TEST_F(EnemyTest, AddNoxMaterialAppendsToEveryBodyRendererEachTime) {
   EXPECT_EQ(first.materials()[2].get(), nox.get());
   EXPECT_EQ(first.materials()[3].get(), nox.get());
   EXPECT_EQ(second.materials().size(), 3u);
+
+  engine.Destroy(first.sceneObject());
+  Frame();
+  e.ec->AddNoxMaterial(nox);
+  EXPECT_EQ(second.materials().size(), 4u) << "a renderer removed since is skipped";
+  EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(EnemyTest, MovementFollowsTheAgentsSpeedUntilCapture) {
