@@ -1,7 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/combat/AimTargetFinder.h"
 #include "game/combat/HealthController.h"
+#include "game/combat/TargetFinder.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
@@ -37,4 +39,6 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_Label>("UI_Label");
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
+  registry.Register<TargetFinder>("TargetFinder");
+  registry.Register<AimTargetFinder>("AimTargetFinder");
 }
