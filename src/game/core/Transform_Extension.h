@@ -1,5 +1,6 @@
 #pragma once
 #include <concepts>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
