@@ -4,7 +4,9 @@
 #include "game/actors/EnemyController.h"
 #include "game/actors/EnemyFollow.h"
 #include "game/actors/Victim.h"
+#include "game/combat/AimTargetFinder.h"
 #include "game/combat/HealthController.h"
+#include "game/combat/TargetFinder.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
@@ -43,4 +45,6 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<EnemyController>("EnemyController");
   registry.Register<Victim>("Victim");
   registry.Register<EnemyFollow>("EnemyFollow");
+  registry.Register<TargetFinder>("TargetFinder");
+  registry.Register<AimTargetFinder>("AimTargetFinder");
 }

@@ -13,6 +13,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/EnemyController.h"
 #include "game/actors/Victim.h"
+#include "game/combat/AimTargetFinder.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/ScenesLoader.h"
@@ -187,6 +188,14 @@ void PlayerController::SpawnDeathEffects() {
   if (deathBloodPoolEffect) deathBloodPoolEffect->Instantiate(engine(), p, nox::Quaternion::identity());
 }
 
+const std::vector<nox::Ref<HealthController>>& PlayerController::GetCurrentTargets() const {
+  return aimTargetFinder->targets;
+}
+
+nox::Ref<nox::Transform> PlayerController::GetNearestTargetFrom(Vector3 from) const {
+  return aimTargetFinder->GetNearestTarget(from);
+}
+
 void PlayerController::VisitFields(nox::FieldVisitor& v) {
   v.Field("victimLegsAnimator", victimLegsAnimator, nox::kFieldRequired);
   v.Field("victimArmsAnimator", victimArmsAnimator, nox::kFieldRequired);
@@ -199,6 +208,7 @@ void PlayerController::VisitFields(nox::FieldVisitor& v) {
   v.Field("legsMotionCapturer", legsMotionCapturer, nox::kFieldRequired);
   v.Field("armsMotionCapturer", armsMotionCapturer, nox::kFieldRequired);
   v.Field("animatorListener", animatorListener, nox::kFieldRequired);
+  v.Field("aimTargetFinder", aimTargetFinder);
   v.Field("noiseSource", noiseSource);
   v.Field("maxTimeInAir", maxTimeInAir);
   v.Field("maxTimeInBody", maxTimeInBody);

@@ -16,6 +16,7 @@ class Rigidbody;
 class Template;
 }  // namespace nox
 
+class AimTargetFinder;
 class EnemyController;
 class HealthController;
 class MotionCapturer;
@@ -63,6 +64,10 @@ class PlayerController : public nox::Behaviour {
   float RemainLifeTimeSec() const;
   // Alerts the enemies around through the creature's noise source, if it has one.
   void CreateNoise();
+  // The aim target finder's live list of enemies around the creature.
+  const std::vector<nox::Ref<HealthController>>& GetCurrentTargets() const;
+  // The listed enemy nearest to `from` in the horizontal plane, or empty.
+  nox::Ref<nox::Transform> GetNearestTargetFrom(nox::Vector3 from) const;
 
   void Start() override;
   void Update() override;
@@ -84,6 +89,7 @@ class PlayerController : public nox::Behaviour {
   nox::Ref<MotionCapturer> legsMotionCapturer;
   nox::Ref<MotionCapturer> armsMotionCapturer;
   nox::Ref<AnimatorListener> animatorListener;
+  nox::Ref<AimTargetFinder> aimTargetFinder;
   nox::Ref<nox::NoiseSource> noiseSource;
   float maxTimeInAir = 5.0f;
   float maxTimeInBody = 5.0f;
