@@ -15,6 +15,7 @@
 #include "game/player/AnimatorListener.h"
 #include "game/player/IK_Controller.h"
 #include "game/player/MotionCapturer.h"
+#include "game/player/PathDrawer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/UI_Label.h"
 #include "game/player/VisualLevelData.h"
@@ -37,4 +38,5 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_Label>("UI_Label");
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
+  registry.Register<PathDrawer>("PathDrawer");
 }
