@@ -12,6 +12,9 @@
 #include "game/hud/TransformStateTracker.h"
 #include "game/hud/UI_LifetimeBar.h"
 #include "game/input/JoystickController.h"
+#include "game/input/KeyboardListener.h"
+#include "game/input/TapJoystick.h"
+#include "game/input/UI_JoystickTeleportPanel.h"
 #include "game/player/AnimatorListener.h"
 #include "game/player/IK_Controller.h"
 #include "game/player/MotionCapturer.h"
@@ -39,4 +42,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
   registry.Register<PathDrawer>("PathDrawer");
+  registry.Register<TapJoystick>("TapJoystick");
+  registry.Register<UI_JoystickTeleportPanel>("UI_JoystickTeleportPanel");
+  registry.Register<KeyboardListener>("KeyboardListener");
 }
