@@ -35,6 +35,16 @@ Vector3 AgentShift(const nox::Ref<nox::NavMeshAgent>& agent, float deltaTime) {
   return {v.x * deltaTime, 0.0f, v.z * deltaTime};
 }
 
+// Turns the creature toward the agent's heading at the agent's turning speed.
+void TurnWithAgent(nox::Transform& t, const nox::Ref<nox::NavMeshAgent>& agent, float deltaTime) {
+  if (!agent) return;
+  Vector3 v = agent->velocity();
+  Vector3 heading(v.x, 0.0f, v.z);
+  if (heading.sqrMagnitude() < 1e-4f) return;
+  nox::Quaternion goal = nox::Quaternion::LookRotation(heading);
+  t.SetRotation(nox::Quaternion::RotateTowards(t.rotation(), goal, agent->angularSpeed * deltaTime));
+}
+
 }  // namespace
 
 void PlayerController::Start() {
@@ -56,8 +66,6 @@ void PlayerController::Start() {
 }
 
 void PlayerController::Update() {
-  // The agent plans from where the body is, before the frame's crowd step.
-  if (agent) agent->SetNextPosition(physicsBody->position());
   if (canMove()) {
     if (life_timer >= 0.0f) {
       life_timer -= engine().time().deltaTime;
@@ -71,6 +79,8 @@ void PlayerController::Update() {
   const nox::Input& input = engine().input();
   if (input.GetKeyDown(nox::KeyCode::Q)) Released();
   if (input.GetKeyDown(nox::KeyCode::W)) healthController->TakeDamage(healthController->Health + 1.0f, transform().position());
+  // The agent plans from where the body is, before the frame's crowd step.
+  if (agent) agent->SetNextPosition(physicsBody->position());
 }
 
 void PlayerController::OnDisable() { StopAllRoutines(); }
@@ -78,19 +88,10 @@ void PlayerController::OnDisable() { StopAllRoutines(); }
 void PlayerController::FixedUpdate() {
   if (!canMove()) return;
   const float dt = engine().time().fixedDeltaTime;
-  TurnWithAgent(dt);
+  TurnWithAgent(transform(), agent, dt);
   if (active_joystick) MakeStep(dt);
   else if (Vector3 shift = AgentShift(agent, dt); shift != Vector3::zero())
     physicsBody->MovePosition(transform().position() + shift);
-}
-
-void PlayerController::TurnWithAgent(float deltaTime) {
-  if (!agent) return;
-  Vector3 v = agent->velocity();
-  Vector3 heading(v.x, 0.0f, v.z);
-  if (heading.sqrMagnitude() < 1e-4f) return;
-  nox::Quaternion goal = nox::Quaternion::LookRotation(heading);
-  transform().SetRotation(nox::Quaternion::RotateTowards(transform().rotation(), goal, agent->angularSpeed * deltaTime));
 }
 
 void PlayerController::MakeStep(float deltaTime) {

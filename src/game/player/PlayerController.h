@@ -73,7 +73,6 @@ class PlayerController : public nox::Behaviour {
 
  private:
   void SetLevel(int v);
-  void TurnWithAgent(float deltaTime);
   void Released();
   void ReleaseSteps();
   void Death();
