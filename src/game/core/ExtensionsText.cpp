@@ -63,6 +63,8 @@ std::string ToDotString(float value) {
   auto format = plain ? std::chars_format::fixed : std::chars_format::scientific;
   auto end = std::to_chars(buf, buf + sizeof buf, value, format).ptr;
   std::string text(buf, end);
+  // Written with the culture's separator, then every comma made a dot, so a
+  // decimal comma reads as a dot.
   const char point = DecimalPoint();
   for (char& ch : text) {
     if (ch == '.') ch = point;
