@@ -17,9 +17,13 @@
 #include "game/hud/TransformStateTracker.h"
 #include "game/hud/UI_LifetimeBar.h"
 #include "game/input/JoystickController.h"
+#include "game/input/KeyboardListener.h"
+#include "game/input/TapJoystick.h"
+#include "game/input/UI_JoystickTeleportPanel.h"
 #include "game/player/AnimatorListener.h"
 #include "game/player/IK_Controller.h"
 #include "game/player/MotionCapturer.h"
+#include "game/player/PathDrawer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/UI_Label.h"
 #include "game/player/VisualLevelData.h"
@@ -47,4 +51,8 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<EnemyFollow>("EnemyFollow");
   registry.Register<TargetFinder>("TargetFinder");
   registry.Register<AimTargetFinder>("AimTargetFinder");
+  registry.Register<PathDrawer>("PathDrawer");
+  registry.Register<TapJoystick>("TapJoystick");
+  registry.Register<UI_JoystickTeleportPanel>("UI_JoystickTeleportPanel");
+  registry.Register<KeyboardListener>("KeyboardListener");
 }

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <new>
 
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/settings/StoredSettings.h"
@@ -44,6 +45,33 @@ TEST_F(GameTest, SteadyFramesOfTheFirstLevelWhileSteeringAllocateNothing) {
 
   AllocationCounter::counting = true;
   steer(60);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
+}
+
+TEST_F(GameTest, SteadyFramesOfACreatureWalkingToATapAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  ScratchDir data("steady-tap");
+  RuntimeOptions options;
+  options.dataDirectory = data.path();
+  InstallEngineRuntime(engine, options);
+  ASSERT_TRUE(SceneManager::Of(engine).LoadScene("Level 1"));
+  Frame();
+  auto* creature = engine.FindObjectOfType<PlayerController>();
+  ASSERT_NE(creature, nullptr);
+  auto& agent = creature->sceneObject().AddComponent<NavMeshAgent>();
+  agent.updatePosition = agent.updateRotation = false;
+  agent.baseOffset = 0.4f;
+  DesignValues::SetRef(*creature, "agent", &agent);
+  creature->SetPoint({8, 0, 8});
+  Frames(30);
+  ASSERT_GT(agent.velocity().magnitude(), 0.5f);
+
+  AllocationCounter::allocations = 0;
+  AllocationCounter::counting = true;
+  Frames(60);
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::allocations, 0);
 }
