@@ -1,7 +1,12 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/actors/EnemySpawner.h"
+#include "game/combat/BulletBombCollider.h"
+#include "game/combat/Grenade.h"
+#include "game/combat/GrenadeWeapon.h"
 #include "game/combat/HealthController.h"
+#include "game/combat/TriggerZone.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
@@ -37,4 +42,9 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_Label>("UI_Label");
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
+  registry.Register<GrenadeWeapon>("GrenadeWeapon");
+  registry.Register<Grenade>("Grenade");
+  registry.Register<BulletBombCollider>("BulletBombCollider");
+  registry.Register<EnemySpawner>("EnemySpawner");
+  registry.Register<TriggerZone>("TriggerZone");
 }
