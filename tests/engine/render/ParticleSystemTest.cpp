@@ -86,11 +86,11 @@ TEST_F(ParticleSystemTest, RemoveWhenDoneEndsTheObjectAfterItsLastParticleAndThe
   child->loop = false;
   child->startLifetime = 3.0f;  // the child's particles outlive the parent's
   Ref<SceneObject> effect = &p.sceneObject();
-  Frames(20, 0.125f);  // 2.5 s: the parent's last particle (born at 1 s) has died
+  Frames(26, 0.125f);  // 3.25 s: the parent's last particle (born at 1 s, living 2 s) has died
   EXPECT_FALSE(p.isPlaying());
   EXPECT_TRUE(child->isPlaying());
   EXPECT_TRUE(effect);
-  Frames(5, 0.125f);  // 3.125 s: the child's last particle has died too
+  Frames(8, 0.125f);  // 4.25 s: the child's last particle (living 3 s) has died too
   EXPECT_FALSE(effect);
 }
 
