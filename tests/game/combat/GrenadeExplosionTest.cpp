@@ -1,5 +1,7 @@
 #include <string>
 
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "game/combat/Grenade.h"
 #include "support/ArenaTest.h"
 
@@ -108,6 +110,32 @@ TEST_F(GrenadeExplosionTest, ThePushIsAForceOfExplosionForceOverOnePhysicsStep) 
   const Rigidbody& body = *c.enemy->sceneObject().GetComponent<Rigidbody>();
   // Mass 1: 100 N for 0.02 s.
   EXPECT_NEAR(body.velocity().magnitude(), 2.0f, 0.01f);
+}
+
+TEST_F(GrenadeExplosionTest, AFighterWalkedByItsAgentIsPushedThroughTheAgentAndStaysOnTheMesh) {
+  NavMeshGeometry floor;
+  floor.AddGround({0, 0, 0}, {40, 40});
+  ASSERT_TRUE(NavigationSystem::Of(engine).Build(floor).ok());
+  HealthController& walker = Fighter("Walker", {1, 0, 0}, 2);
+  auto& agent = walker.sceneObject().AddComponent<NavMeshAgent>();
+  HealthController& thrower = Fighter("Thrower", {0, 0, -30}, 1);
+  Frame(kPhysicsFrame);
+  ASSERT_TRUE(agent.isOnNavMesh());
+  const Vector3 start = walker.transform().position();
+
+  Throw({}, &thrower);
+  engine.RunSeconds(0.6f, kPhysicsFrame);
+  EXPECT_FLOAT_EQ(walker.Health, 7.0f);
+  // The agent writes its position, so the body is not handed to physics to fight it.
+  EXPECT_TRUE(walker.sceneObject().GetComponent<Rigidbody>()->isKinematic());
+  const Vector3 now = walker.transform().position();
+  EXPECT_GT(Vector3::Distance({now.x, 0, now.z}, {start.x, 0, start.z}), 0.01f) << "shoved along the ground";
+  EXPECT_NEAR(now.y, start.y, 0.01f);
+
+  // It walks on afterwards.
+  agent.SetDestination({10, 0, 0});
+  engine.RunSeconds(1.0f, kPhysicsFrame);
+  EXPECT_GT(walker.transform().position().x, now.x + 1.0f);
 }
 
 }  // namespace
