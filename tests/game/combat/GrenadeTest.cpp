@@ -107,6 +107,10 @@ TEST_F(GrenadeTest, AWallOnTheWayExplodesItThereAndTheTimedExplosionDoesNothing)
   Wall({3, 5, 0}, {1, 10, 10});
   Grenade& g = MakeGrenade({0, 0.5f, 0});
   HealthController& target = Fighter("Target", {10, 0.5f, 0}, 2);
+  // Near the wall: hurt and thrown from inside the physics step's contact report.
+  HealthController& near = Fighter("Near", {1, 0.5f, 2}, 2);
+  SceneObject& prop = At("Prop", {1, 0.5f, -2});
+  prop.AddComponent<SphereCollider>().SetRadius(0.3f);
   Frame(kPhysicsFrame);
   const float thrown = engine.time().time;
   g.MakeShot(target.transform());
@@ -117,6 +121,10 @@ TEST_F(GrenadeTest, AWallOnTheWayExplodesItThereAndTheTimedExplosionDoesNothing)
   engine.RunSeconds(1.0f, kPhysicsFrame);
   EXPECT_EQ(Booms().size(), 1u);
   EXPECT_FLOAT_EQ(target.Health, 10.0f);
+  EXPECT_FLOAT_EQ(near.Health, 7.0f);
+  ASSERT_NE(prop.GetComponent<Rigidbody>(), nullptr);
+  EXPECT_FALSE(prop.GetComponent<Rigidbody>()->isKinematic());
+  EXPECT_NEAR(prop.transform().position().y, 0.3f, 0.05f) << "thrown, it has fallen onto the ground";
   EXPECT_EQ(Errors(), 0u);
 }
 
