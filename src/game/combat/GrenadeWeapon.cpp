@@ -47,7 +47,13 @@ void GrenadeWeapon::Throw() {
     throw nox::MissingReferenceError("grenadeTemplate '" + grenadeTemplate.path() + "' of '" + sceneObject().name +
                                      "' has no Grenade on its root");
   }
-  grenade->MakeShot(grenade->transform(), target->transform());
+  try {
+    grenade->MakeShot(grenade->transform(), target->transform());
+  } catch (const nox::MissingReferenceError&) {
+    // A grenade that cannot fly (no body, no level manager) is not left lying about.
+    engine().Destroy(copy);
+    throw;
+  }
   grenade->owner = owner;
   if (muzzleFlash) muzzleFlash->Play();
   if (characterAnimator) characterAnimator->SetTrigger(shootAnimationKey);

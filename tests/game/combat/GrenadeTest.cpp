@@ -82,6 +82,7 @@ TEST_F(GrenadeTest, LaunchVelocityAndFlightTimeNeverComeOutNaN) {
 TEST_F(GrenadeTest, TenUnitsAwayLeavesAtFifteenDegreesAndExplodesWhereTheTargetStood) {
   Ground();
   Grenade& g = MakeGrenade({0, 0.5f, 0});
+  Ref<Grenade> grenade = &g;
   SceneObject& target = At("Target", {10, 0.5f, 0});
   const float thrown = engine.time().time;
   g.MakeShot(target.transform());
@@ -97,9 +98,8 @@ TEST_F(GrenadeTest, TenUnitsAwayLeavesAtFifteenDegreesAndExplodesWhereTheTargetS
   ASSERT_EQ(Booms().size(), 1u);
   EXPECT_EQ(Booms()[0]->transform().position(), Vector3(10, 0.5f, 0));
   EXPECT_EQ(Booms()[0]->transform().rotation(), Quaternion::identity());
-  Ref<Grenade> gone = &g;
   Frame(kPhysicsFrame);
-  EXPECT_FALSE(gone) << "the grenade is removed with its explosion";
+  EXPECT_FALSE(grenade) << "the grenade is removed with its explosion";
 }
 
 TEST_F(GrenadeTest, AWallOnTheWayExplodesItThereAndTheTimedExplosionDoesNothing) {
