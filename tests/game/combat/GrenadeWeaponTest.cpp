@@ -117,12 +117,34 @@ TEST_F(GrenadeWeaponTest, EachThrowPlacesTheGrenadeNamesItsOwnerFlashesAndAnimat
   EXPECT_TRUE(animator.GetBool("shot"));
 }
 
-TEST_F(GrenadeWeaponTest, AMissingTemplateEndsTheThrowingWithOneError) {
-  DesignValues::SetAsset(*launcher, "grenadeTemplate", nullptr);
-  launcher->currentTarget = target;
-  engine.RunSeconds(7.0f, 0.1f);
-  EXPECT_EQ(Throws(), 0u);
-  EXPECT_EQ(Errors(), 1u);
+TEST_F(GrenadeWeaponTest, ABrokenTemplateEndsTheThrowingWithOneErrorAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<Template> grenade;
+    bool levelManager;
+  };
+  const Case cases[] = {
+      {"no template", nullptr, true},
+      {"no grenade on the template's root", TemplateOf("templates/Stone.json", R"({"objects": [{"name": "Stone"}]})"),
+       true},
+      {"no level manager to time the explosion", grenade, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = Errors();
+    if (!c.levelManager) {
+      physics.SetGravity({0, -9.81f, 0});  // a grenade that flies needs its timer
+      engine.Destroy(*level);
+      Frame(0.1f);
+    }
+    DesignValues::SetAsset(*launcher, "grenadeTemplate", c.grenade);
+    launcher->currentTarget = target;
+    launcher->ResetCooldown();
+    engine.RunSeconds(7.0f, 0.1f);
+    EXPECT_EQ(Errors() - before, 1u);
+    EXPECT_EQ(engine.FindObject("Stone"), nullptr);
+    EXPECT_EQ(Throws(), 0u);
+  }
 }
 
 }  // namespace
