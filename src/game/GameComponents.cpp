@@ -3,10 +3,15 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/actors/EnemyController.h"
 #include "game/actors/EnemyFollow.h"
+#include "game/actors/EnemySpawner.h"
 #include "game/actors/Victim.h"
 #include "game/combat/AimTargetFinder.h"
+#include "game/combat/BulletBombCollider.h"
+#include "game/combat/Grenade.h"
+#include "game/combat/GrenadeWeapon.h"
 #include "game/combat/HealthController.h"
 #include "game/combat/TargetFinder.h"
+#include "game/combat/TriggerZone.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
@@ -55,4 +60,9 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<TapJoystick>("TapJoystick");
   registry.Register<UI_JoystickTeleportPanel>("UI_JoystickTeleportPanel");
   registry.Register<KeyboardListener>("KeyboardListener");
+  registry.Register<GrenadeWeapon>("GrenadeWeapon");
+  registry.Register<Grenade>("Grenade");
+  registry.Register<BulletBombCollider>("BulletBombCollider");
+  registry.Register<EnemySpawner>("EnemySpawner");
+  registry.Register<TriggerZone>("TriggerZone");
 }

@@ -7,9 +7,11 @@
 #include "engine/scenes/SceneManager.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/ui/PointerEventData.h"
+#include "game/combat/GrenadeWeapon.h"
 #include "game/input/JoystickController.h"
 #include "game/player/PlayerController.h"
 #include "support/AllocationCounter.h"
+#include "support/ArenaTest.h"
 #include "support/Files.h"
 #include "support/GameTest.h"
 
@@ -74,6 +76,33 @@ TEST_F(GameTest, SteadyFramesOfACreatureWalkingToATapAllocateNothing) {
   Frames(60);
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::allocations, 0);
+}
+
+// A spawner whose ray finds no ground searches every frame, and a launcher
+// without a target looks for one every frame: neither allocates.
+TEST_F(ArenaTest, ASpawnerSearchingForGroundAndALauncherWaitingForATargetAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  TemplateOf("templates/Statue.json", R"({"objects": [{"name": "Statue"}]})");
+  SceneObject& creature = Make("Creature");
+  creature.SetActive(false);
+  level->player = &creature.AddComponent<PlayerController>();
+  AssetErrors errors;
+  auto spawner = AssetDatabase::Of(engine).ParseTreeText(R"({"objects": [{"components": [
+    {"type": "EnemySpawner", "fields": {"enemyTemplates": ["templates/Statue.json"]}}]}]})",
+                                                         "scenes/Test.json", false, errors);
+  ASSERT_TRUE(spawner);
+  spawner->Instantiate(engine);
+  SceneObject& soldier = Make("Soldier");
+  soldier.AddComponent<GrenadeWeapon>().owner = &soldier.AddComponent<HealthController>();
+  Frames(30, kPhysicsFrame);
+
+  AllocationCounter::counting = true;
+  Frames(100, kPhysicsFrame);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
+  EXPECT_EQ(engine.FindObject("Statue"), nullptr);
 }
 
 }  // namespace
