@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/combat/Bolt.h"
+#include "game/combat/Gun.h"
+#include "game/combat/GunRifle.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -37,4 +40,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_Label>("UI_Label");
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
+  registry.Register<Gun>("Gun");
+  registry.Register<GunRifle>("GunRifle");
+  registry.Register<Bolt>("Bolt");
 }
