@@ -202,5 +202,23 @@ TEST_F(BoltTest, BoltThatHitsNothingIsRemovedOnceItsLifeTimeIsBelowZero) {
   EXPECT_FALSE(bolt);
 }
 
+// The game's own bolt: a trigger on a layer that does not meet itself, so
+// bolts in flight never report each other, that flies and hits.
+TEST_F(BoltTest, ShippedBoltFliesOnTheBulletLayerAndHitsAnEnemy) {
+  auto bolt = db->LoadOrThrow<Template>("templates/Bolt.json");
+  const int layer = bolt->tree().objects.front().layer;
+  EXPECT_EQ(layer, physics.NameToLayer("Bullet"));
+  EXPECT_FALSE(physics.layers().Collides(layer, layer));
+
+  HealthController& enemy = Fighter(2, {0, 0, 5}, "enemy");
+  Settle();
+  SceneObject& copy = bolt->Instantiate(engine, {0, 1, 0.5f}, Quaternion::identity());
+  copy.GetComponent<Bolt>()->team = 1;
+  Ref<SceneObject> flying = &copy;
+  engine.RunSeconds(1.0f, kStep);
+  EXPECT_LT(enemy.Health, 100);
+  EXPECT_FALSE(flying);
+}
+
 }  // namespace
 }  // namespace nox::test

@@ -12,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "game/combat/Bolt.h"
 #include "game/combat/HealthController.h"
 #include "support/GameTest.h"
@@ -22,6 +23,7 @@ class WeaponTest : public GameTest {
  protected:
   WeaponTest() {
     RegisterPhysicsComponents(engine.components());
+    RegisterRenderComponents(engine.components());
     db = &AssetDatabase::Install(engine, "assets");
   }
 
