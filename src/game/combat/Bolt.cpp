@@ -48,9 +48,9 @@ void Bolt::OnTriggerEnter(nox::Collider& other) {
   SpendPierce();
 }
 
-// Catches a target standing right at the muzzle, which the trigger volume
-// may never report as entering. The hit is applied at the end of the frame,
-// after this frame's physics steps, and costs a pierce whatever it was.
+// Catches what stands right in front of the muzzle before the bolt's first
+// move. The hit is applied at the end of the frame, after this frame's
+// physics steps, and costs a pierce whatever it was (a wall, an ally, a body).
 nox::Routine Bolt::MuzzleRoutine() {
   nox::RaycastHit hit;
   if (!MuzzleRay(hit)) co_return;
@@ -92,7 +92,8 @@ bool Bolt::MuzzleRay(nox::RaycastHit& hit) const {
 
 // Decided by the scene graph rather than by layers: fighters of every team
 // share the layers a level gives them, so no layer pair could leave out the
-// shooter alone without leaving out the others.
+// shooter alone without leaving out the others; this way every other
+// collider, and every other query and report, stays as it was.
 bool Bolt::IsShooters(const nox::Collider& c) const {
   const nox::SceneObject* s = shooter.get();
   return s && c.transform().IsChildOf(s->transform());
