@@ -5,6 +5,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/core/MissingReferenceError.h"
 #include "engine/core/Transform.h"
 #include "game/combat/Bolt.h"
 #include "game/combat/HealthController.h"
@@ -32,10 +33,14 @@ void Gun::Shoot() {
   HealthController& shooter = *owner;
 
   nox::SceneObject& copy = boltTemplate->Instantiate(engine(), from, nox::Quaternion::LookRotation(to - from));
-  if (Bolt* bolt = copy.GetComponent<Bolt>()) {
-    bolt->team = shooter.Team;
-    bolt->shooter = &shooter.sceneObject();
+  Bolt* bolt = copy.GetComponent<Bolt>();
+  if (!bolt) {
+    // Nothing would ever remove a copy that is not a bolt.
+    engine().Destroy(copy);
+    throw nox::MissingReferenceError("boltTemplate " + boltTemplate.path() + " has no Bolt on its root object");
   }
+  bolt->team = shooter.Team;
+  bolt->shooter = &shooter.sceneObject();
   if (nox::Animator* animator = characterAnimator.get()) animator->SetTrigger(shootAnimationKey);
   MakeShot();
 }

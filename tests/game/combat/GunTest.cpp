@@ -137,6 +137,19 @@ TEST_F(GunTest, ShotWithoutBoltTemplateEndsOnlyThatCallAndLeavesNoCopy) {
   EXPECT_EQ(Errors(), 3u);
 }
 
+TEST_F(GunTest, TemplateWithoutBoltIsReportedAndItsCopiesRemoved) {
+  Gun& gun = Arm<Gun>(owner, 0.0f);
+  ObjectTree tree;
+  ObjectDesc root;
+  root.name = "NotABolt";
+  tree.objects.push_back(root);
+  DesignValues::SetAsset(gun, "boltTemplate", std::make_shared<Template>(std::move(tree)));
+  gun.currentTarget = &enemy;
+  Frames(3);
+  EXPECT_EQ(engine.FindObject("NotABolt"), nullptr);
+  EXPECT_EQ(Errors(), 3u);
+}
+
 // A sound that counts how often the noise source plays it.
 struct CountingSound final : Behaviour {
   int played = 0;
