@@ -6,6 +6,7 @@
 //
 //   BM_GunsFiring/N    N guns, one shot each per 0.1 s
 //   BM_RiflesFiring/N  N rifles, bursts of 5 shots 0.1 s apart after 0.5 s pauses
+//   BM_BoltCopy        one copy of the bolt template and its removal
 //   BM_BoltsInFlight/N N slow bolts flying along the row of allies, nobody
 //                      firing: the flight alone, which must allocate nothing
 //
@@ -199,5 +200,26 @@ void BM_BoltsInFlight(benchmark::State& state) {
   Measure(state, arena);
 }
 BENCHMARK(BM_BoltsInFlight)->Arg(1000)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// One copy of the game's bolt and its removal at the end of the frame, with
+// nothing else in the frame: what a shot costs before the gun's own work.
+void BM_BoltCopy(benchmark::State& state) {
+  Arena arena(0);
+  auto bolt = arena.db->Load<nox::Template>("templates/Bolt.json", arena.errors);
+  if (!bolt) {
+    state.SkipWithError(nox::JoinErrors(arena.errors).c_str());
+    return;
+  }
+  arena.engine.RunFrames(3, kFrame);
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    nox::SceneObject& copy = bolt->Instantiate(arena.engine, {0, 1, 0}, {});
+    arena.engine.Destroy(copy);
+    arena.engine.RunFrame(0.001f);  // no physics step: the copy, its start step and its removal
+  }
+  state.counters["allocs/copy"] =
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BoltCopy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
