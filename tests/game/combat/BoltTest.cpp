@@ -4,6 +4,7 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/SphereCollider.h"
+#include "game/combat/Gun.h"
 #include "game/combat/WeaponFixture.h"
 
 namespace nox::test {
@@ -218,6 +219,20 @@ TEST_F(BoltTest, ShippedBoltFliesOnTheBulletLayerAndHitsAnEnemy) {
   engine.RunSeconds(1.0f, kStep);
   EXPECT_LT(enemy.Health, 100);
   EXPECT_FALSE(flying);
+}
+
+// The gun and the game's bolt together: every shot reaches the target, once.
+TEST_F(BoltTest, GunFiringTheShippedBoltHitsItsTargetOncePerShot) {
+  HealthController& enemy = Fighter(2, {0, 0, 6}, "enemy");
+  int hits = 0;
+  enemy.OnDamage += [&hits](float, Vector3) { ++hits; };
+  Gun& gun = Arm<Gun>(shooter, 0.56f, db->LoadOrThrow<Template>("templates/Bolt.json"));
+  gun.currentTarget = &enemy;
+  engine.RunSeconds(2.0f, kFrame);  // shots at frames 34, 68 and 102
+  gun.currentTarget = nullptr;
+  engine.RunSeconds(1.0f, kFrame);
+  EXPECT_EQ(hits, 3);
+  EXPECT_TRUE(Bolts().empty());
 }
 
 }  // namespace

@@ -19,23 +19,9 @@ constexpr float kQuarter = 0.25f;  // frames of a quarter second keep the clock 
 
 class GunTest : public WeaponTest {
  protected:
-  // A weapon on a child of `owner`'s object, its muzzle 0.5 ahead at chest
-  // height and its aim point 10 ahead.
   template <class G>
   G& Arm(HealthController& owner, float shootCooldown) {
-    SceneObject& weapon = Make("Weapon", &owner.transform());
-    weapon.transform().SetLocalPosition({0, 0, 0});
-    SceneObject& muzzle = Make("Muzzle", &weapon.transform());
-    muzzle.transform().SetLocalPosition({0, 1, 0.5f});
-    SceneObject& aim = Make("Aim", &weapon.transform());
-    aim.transform().SetLocalPosition({0, 1, 10});
-    G& gun = weapon.AddComponent<G>();
-    gun.owner = &owner;
-    DesignValues::SetRef(gun, "muzzlePoint", &muzzle.transform());
-    DesignValues::SetRef(gun, "aimPoint", &aim.transform());
-    DesignValues::Set(gun, "shootCooldown", shootCooldown);
-    DesignValues::SetAsset(gun, "boltTemplate", BoltTemplate(kStillBolt));
-    return gun;
+    return WeaponTest::Arm<G>(owner, shootCooldown, BoltTemplate(kStillBolt));
   }
 
   // Runs frames of `dt` for `seconds` and returns the times (the end of each

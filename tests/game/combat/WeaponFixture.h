@@ -61,6 +61,25 @@ class WeaponTest : public GameTest {
     return h;
   }
 
+  // A weapon on a child of `owner`'s object, its muzzle 0.5 ahead at chest
+  // height and its aim point 10 ahead.
+  template <class G>
+  G& Arm(HealthController& owner, float shootCooldown, std::shared_ptr<Template> bolt) {
+    SceneObject& weapon = Make("Weapon", &owner.transform());
+    weapon.transform().SetLocalPosition({0, 0, 0});
+    SceneObject& muzzle = Make("Muzzle", &weapon.transform());
+    muzzle.transform().SetLocalPosition({0, 1, 0.5f});
+    SceneObject& aim = Make("Aim", &weapon.transform());
+    aim.transform().SetLocalPosition({0, 1, 10});
+    G& gun = weapon.AddComponent<G>();
+    gun.owner = &owner;
+    DesignValues::SetRef(gun, "muzzlePoint", &muzzle.transform());
+    DesignValues::SetRef(gun, "aimPoint", &aim.transform());
+    DesignValues::Set(gun, "shootCooldown", shootCooldown);
+    DesignValues::SetAsset(gun, "boltTemplate", std::move(bolt));
+    return gun;
+  }
+
   std::vector<Bolt*> Bolts() const { return engine.FindObjectsOfType<Bolt>(); }
 
   AssetDatabase* db = nullptr;
