@@ -749,19 +749,33 @@ struct PhysicsWorld::Impl {
   // cost one test.
   static constexpr unsigned kPhysicsCallbacks =
       Behaviour::kTriggerEnter | Behaviour::kTriggerStay | Behaviour::kTriggerExit | Behaviour::kCollisionEnter;
+  // A collider that moves with a rigid body on another object (a volume on a
+  // child of a compound body) reports to that body's object too, after its
+  // own: listeners on the root hear every part, each report once.
   void ListListeners(Collider& c) {
     c.listenersSerial_ = dispatchSerial;
     const SceneObject& object = c.sceneObject();
-    if (c.listenersVersion_ == object.componentsVersion()) return;
+    const Rigidbody* body = c.attachedRigidbody();
+    const SceneObject* bodyObject = body && &body->sceneObject() != &object ? &body->sceneObject() : nullptr;
+    const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+    if (c.listenersVersion_ == object.componentsVersion() && c.listenersBody_ == bodyObject &&
+        c.listenersBodyVersion_ == bodyVersion)
+      return;
     c.listenersVersion_ = object.componentsVersion();
+    c.listenersBody_ = bodyObject;
+    c.listenersBodyVersion_ = bodyVersion;
     c.listeners_.clear();
     c.listenerMask_ = 0;
-    for (const auto& comp : object.components()) {
-      Behaviour* b = AsBehaviour(comp.get());
-      if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
-      c.listeners_.push_back(b);
-      c.listenerMask_ |= b->callbackMask();
-    }
+    auto add = [&](const SceneObject& o) {
+      for (const auto& comp : o.components()) {
+        Behaviour* b = AsBehaviour(comp.get());
+        if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
+        c.listeners_.push_back(b);
+        c.listenerMask_ |= b->callbackMask();
+      }
+    };
+    add(object);
+    if (bodyObject) add(*bodyObject);
     c.soleListener_ = c.listeners_.size() == 1 ? c.listeners_[0] : nullptr;
   }
 
