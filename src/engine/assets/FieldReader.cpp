@@ -39,6 +39,15 @@ void FieldReader::Reference(std::string_view name, RefBase&, const RefType& type
   tape_.push_back(LocalRef{slot});
 }
 
+// Kept on the tape as its code, so appliers need no key hook of their own.
+void FieldReader::Field(std::string_view name, KeyCode& v) {
+  if (const Json* j = Lookup(name)) {
+    std::string err = ReadJson(*j, v);
+    if (!err.empty()) Error(name, std::move(err));
+  }
+  tape_.push_back(static_cast<int>(v));
+}
+
 void FieldReader::AssetField(std::string_view name, AssetRefBase& ref, const AssetType& type, unsigned flags) {
   const Json* j = Lookup(name);
   if (j && !j->is_null()) {

@@ -40,6 +40,7 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view n, Vector3& v) override { Plain(n, v); }
   void Field(std::string_view n, Quaternion& v) override { Plain(n, v); }
   void Field(std::string_view n, Color& v) override { Plain(n, v); }
+  void Field(std::string_view n, KeyCode& v) override;
   void Reference(std::string_view name, RefBase& ref, const RefType& type, unsigned flags) override;
   void AssetField(std::string_view name, AssetRefBase& ref, const AssetType& type, unsigned flags) override;
   void Event(std::string_view name, EventList& list) override;

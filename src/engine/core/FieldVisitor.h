@@ -8,6 +8,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Callbacks.h"
 #include "engine/core/Color.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
@@ -74,6 +75,13 @@ class FieldVisitor {
   virtual void Field(std::string_view, Vector3&) {}
   virtual void Field(std::string_view, Quaternion&) {}
   virtual void Field(std::string_view, Color&) {}
+  // A key, written in asset files by name ("Q", "Space", "F10") or by code.
+  // A visitor that does not override this sees the key as its integer code.
+  virtual void Field(std::string_view name, KeyCode& key) {
+    int code = static_cast<int>(key);
+    Field(name, code);
+    key = static_cast<KeyCode>(code);
+  }
   // A scene object or component of the same scene or template.
   virtual void Reference(std::string_view, RefBase&, const RefType&, unsigned /*flags*/) {}
   // A shared asset by path (templates, materials, clips, controllers, meshes).
