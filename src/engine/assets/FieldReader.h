@@ -46,6 +46,7 @@ class FieldReader final : public FieldVisitor {
   void Event(std::string_view name, EventList& list) override;
   void List(std::string_view name, ListAccess& list) override;
   void Struct(std::string_view name, StructAccess& s) override;
+  void CheckRange(std::string_view name, const float* values, size_t count, FieldRange range) override;
 
   // Reports the keys of the fields object that no field took.
   void Finish();

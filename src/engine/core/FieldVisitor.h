@@ -23,6 +23,20 @@ enum FieldFlags : unsigned {
   kFieldRequired = 1,  // a missing or dangling value is a load error
 };
 
+// The sound values of a number field, both ends included. Asset loading
+// refuses a written value outside it, naming file, object and field.
+struct FieldRange {
+  float min;
+  float max;
+  bool Contains(float v) const { return v >= min && v <= max; }
+};
+
+// Lengths of collider shapes, in metres.
+inline constexpr FieldRange kSizeRange{0.001f, 10000.0f};
+// Masses of rigid bodies, in kilograms: heavier or lighter bodies make
+// Bullet's solver diverge.
+inline constexpr FieldRange kMassRange{0.001f, 100000.0f};
+
 // What a reference field may point at: its class name for messages and a
 // test that an object fits.
 struct RefType {
@@ -89,6 +103,8 @@ class FieldVisitor {
   // An event list whose calls are set in the assets.
   virtual void Event(std::string_view, EventList&) {}
   virtual void List(std::string_view, ListAccess&) {}
+  // Called right after a ranged field was visited, with its values.
+  virtual void CheckRange(std::string_view, const float* /*values*/, size_t /*count*/, FieldRange) {}
   virtual void Struct(std::string_view, StructAccess&) {}
 
   template <class T>
@@ -100,6 +116,16 @@ class FieldVisitor {
     AssetField(name, ref, AssetType::Of<T>(), flags);
   }
   void Field(std::string_view name, EventList& e) { Event(name, e); }
+  // A number, or each part of a vector, with its sound range.
+  void Field(std::string_view name, float& v, FieldRange range) {
+    Field(name, v);
+    CheckRange(name, &v, 1, range);
+  }
+  void Field(std::string_view name, Vector3& v, FieldRange range) {
+    Field(name, v);
+    const float parts[3] = {v.x, v.y, v.z};
+    CheckRange(name, parts, 3, range);
+  }
   // Enumerations are stored as their integer value.
   template <class E>
     requires std::is_enum_v<E>
