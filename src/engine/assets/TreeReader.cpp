@@ -59,6 +59,7 @@ std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoo
   for (size_t n = 0; n < order_.size(); ++n) {
     const size_t i = order_[n];
     ReadObject(i, tree.objects[n]);
+    tree.objects[n].fileIndex = i;
     for (size_t k = 0; k < protos_[i].size(); ++k) {
       if (!protos_[i][k].made) continue;
       tree.objects[n].components.emplace_back();

@@ -20,7 +20,8 @@ class FieldVisitor;
 
 enum FieldFlags : unsigned {
   kFieldNone = 0,
-  kFieldRequired = 1,  // a missing or dangling value is a load error
+  kFieldRequired = 1,   // a missing or dangling value is a load error
+  kFieldSceneName = 2,  // a text naming a scene, which the asset check finds in the build list
 };
 
 // The sound values of a number field, both ends included. Asset loading
@@ -103,6 +104,8 @@ class FieldVisitor {
   // An event list whose calls are set in the assets.
   virtual void Event(std::string_view, EventList&) {}
   virtual void List(std::string_view, ListAccess&) {}
+  // Called right after a text field marked kFieldSceneName was visited.
+  virtual void SceneName(std::string_view, const std::string&) {}
   // Called right after a ranged field was visited, with its values.
   virtual void CheckRange(std::string_view, const float* /*values*/, size_t /*count*/, FieldRange) {}
   virtual void Struct(std::string_view, StructAccess&) {}
@@ -116,6 +119,11 @@ class FieldVisitor {
     AssetField(name, ref, AssetType::Of<T>(), flags);
   }
   void Field(std::string_view name, EventList& e) { Event(name, e); }
+  // A text with flags (kFieldSceneName).
+  void Field(std::string_view name, std::string& s, unsigned flags) {
+    Field(name, s);
+    if (flags & kFieldSceneName) SceneName(name, s);
+  }
   // A number, or each part of a vector, with its sound range.
   void Field(std::string_view name, float& v, FieldRange range) {
     Field(name, v);

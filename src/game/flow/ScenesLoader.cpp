@@ -53,7 +53,7 @@ void ScenesLoader::LoadMainScene() {
 void ScenesLoader::OnSceneLoaded(nox::Scene&, nox::LoadSceneMode) { loadingScreen->SetActive(false); }
 
 void ScenesLoader::VisitFields(nox::FieldVisitor& v) {
-  v.Field("mainScene", mainScene);
+  v.Field("mainScene", mainScene, nox::kFieldSceneName);
   v.Field("privacyWindow", privacyWindow, nox::kFieldRequired);
   v.Field("loadingScreen", loadingScreen, nox::kFieldRequired);
 }
