@@ -48,6 +48,11 @@ bool StartGame(Engine& engine, TraceWriter& trace, GameTrace& gameTrace, const A
         << (options.scene.empty() ? std::string("the boot scene") : "scene \"" + options.scene + "\"")
         << ": it is not in " << options.assetRoot << "/build.json\n";
     for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
+    if (!options.assetsLookedIn.empty()) {
+      err << "  the asset folder was looked for in:";
+      for (const std::string& place : options.assetsLookedIn) err << " " << place << ";";
+      err << " give it with --assets DIR\n";
+    }
   }
   return started;
 }
