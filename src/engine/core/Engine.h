@@ -14,6 +14,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScreenInsets.h"
 #include "engine/core/Time.h"
 
 namespace nox {
@@ -22,6 +23,10 @@ struct Screen {
   int width = 1080;
   int height = 1920;
   float dpi = 320.0f;
+  // What a status bar or a cut-out covers, when the platform reports it;
+  // safeAreaKnown stays false where it does not.
+  ScreenInsets safeArea;
+  bool safeAreaKnown = false;
 };
 
 struct Application {
