@@ -140,5 +140,31 @@ TEST_F(ShippedScenesTest, JoystickDragWalksTheCreatureUntilAWallStopsIt) {
   EXPECT_EQ(ErrorText(), "");
 }
 
+// The HUD's first frames show no badge that its free mode then hides, and
+// the bar's fill stays in the bar in the frame Q refills the clock.
+TEST_F(ShippedScenesTest, HudStartsCleanAndTheBarFillStaysInTheBarOnARefill) {
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(Scenes().LoadBootScene());
+  auto left = [&](const char* name) {
+    Vector3 corners[4];
+    engine.FindObject(name)->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    return corners[0].x;
+  };
+  // The level appears at the end of a frame; what is drawn is each later
+  // frame's pose.
+  while (!engine.FindObject("VictimBadge")) Frames(1);
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    SceneObject* badge = engine.FindObject("VictimBadge");
+    EXPECT_LT(badge->transform().lossyScale().x, 0.01f) << "frame " << engine.time().frameCount;
+  }
+  engine.RunSeconds(3.0f, kFrame);
+  script.Key(engine.time().frameCount + 1, KeyCode::Q);
+  Frames(1);
+  EXPECT_EQ(engine.FindObject("Seconds")->GetComponent<Label>()->text(), "5s") << "Q refilled the clock";
+  EXPECT_NEAR(left("SliderFill"), left("Slider"), 0.5f);
+  EXPECT_EQ(ErrorText(), "");
+}
+
 }  // namespace
 }  // namespace nox::test
