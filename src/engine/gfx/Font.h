@@ -35,6 +35,15 @@ class Font {
   // SkipBreak.
   size_t LineLength(std::string_view text, float pixelSize, float maxWidth) const;
   static size_t SkipBreak(std::string_view text, size_t at);
+  // Calls line(text) for each line of `text` wrapped at maxWidth pixels.
+  template <class F>
+  void ForEachLine(std::string_view text, float pixelSize, float maxWidth, F&& line) const {
+    for (size_t i = 0; i < text.size();) {
+      size_t n = LineLength(text.substr(i), pixelSize, maxWidth);
+      line(text.substr(i, n));
+      i = SkipBreak(text, i + n);
+    }
+  }
   // Distance between the baselines of two lines.
   float LineHeight(float pixelSize) const { return pixelSize * 1.2f; }
   // Distance from the baseline to the top of capital letters.

@@ -150,14 +150,12 @@ void GlRenderer::AddText(const TextDraw& t, Vector2 at) {
   // The block of lines is centred where the single line would sit.
   const float step = font_.LineHeight(t.pixelSize);
   int lines = 0;
-  for (size_t i = 0; i < t.text.size(); ++lines)
-    i = Font::SkipBreak(t.text, i + font_.LineLength(t.text.substr(i), t.pixelSize, t.wrapWidth));
+  font_.ForEachLine(t.text, t.pixelSize, t.wrapWidth, [&](std::string_view) { ++lines; });
   at.y += step * static_cast<float>(lines - 1) * 0.5f;
-  for (size_t i = 0; i < t.text.size(); at.y -= step) {
-    size_t n = font_.LineLength(t.text.substr(i), t.pixelSize, t.wrapWidth);
-    AddLine(t, t.text.substr(i, n), at);
-    i = Font::SkipBreak(t.text, i + n);
-  }
+  font_.ForEachLine(t.text, t.pixelSize, t.wrapWidth, [&](std::string_view line) {
+    AddLine(t, line, at);
+    at.y -= step;
+  });
 }
 
 void GlRenderer::DrawScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection) {
