@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,9 @@ struct StoredConsent {
   bool agreed;
 };
 
+std::string NameOf(const StoredConsent& c) { return c.stored ? "stored" + std::to_string(c.value) : "absent"; }
+void PrintTo(const StoredConsent& c, std::ostream* os) { *os << NameOf(c); }
+
 class StoredConsentTest : public BootTest, public testing::WithParamInterface<StoredConsent> {};
 
 TEST_P(StoredConsentTest, AnyNonZeroValueStartsLoadingInTheFirstFrame) {
@@ -116,7 +120,8 @@ TEST_P(StoredConsentTest, AnyNonZeroValueStartsLoadingInTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredConsentTest,
                          testing::Values(StoredConsent{false, 0, false}, StoredConsent{true, 0, false},
-                                         StoredConsent{true, 1, true}, StoredConsent{true, 5, true}));
+                                         StoredConsent{true, 1, true}, StoredConsent{true, 5, true}),
+                         [](const testing::TestParamInfo<StoredConsent>& info) { return NameOf(info.param); });
 
 TEST_F(BootTest, ReloadShowsTheLoadingScreenUntilTheLevelIsBack) {
   Settings().SetInt("agree_privacy_policy", 1);
