@@ -34,6 +34,11 @@ void Engine::ForEachSystem(F&& f) {
 // The frame. Every phase of a frame runs here, in this order.
 // ---------------------------------------------------------------------------
 void Engine::RunFrame(float frameSeconds) {
+  // The pause is decided by the input of this frame, polled first.
+  if (paused_ || !input_.applicationFocused()) {
+    RunPausedFrame();
+    if (paused_) return;
+  }
   // Clock: the frame time is capped so a stall does not trigger a burst of physics steps.
   float unscaled = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
   float dt = unscaled * time_.timeScale;
@@ -43,9 +48,12 @@ void Engine::RunFrame(float frameSeconds) {
   time_.deltaTime = dt;
   time_.time = static_cast<float>(time_.timeExact);
 
-  // Input for this frame.
-  input_.BeginFrame();
-  if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
+  // Input for this frame (already polled when this frame ends a pause).
+  if (!resumed_) {
+    input_.BeginFrame();
+    if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
+  }
+  resumed_ = false;
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   // Behaviours made since the last frame start before any of their frame calls.
@@ -89,6 +97,24 @@ void Engine::RunFrame(float frameSeconds) {
   // 8. Deferred removals, last, after everything that might still look at them.
   FlushRemovals();
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
+}
+
+void Engine::RunPausedFrame() {
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = time_.deltaTime = 0.0f;
+  input_.BeginFrame();
+  if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
+  if (input_.applicationFocused()) {
+    // Back in front: this frame runs in full, on the input just polled.
+    paused_ = false;
+    resumed_ = true;
+    --time_.frameCount;
+    return;
+  }
+  paused_ = true;
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
+  ForEachSystem([&](EngineSystem& s) { s.Draw(); });
+  FlushRemovals();
 }
 
 void Engine::RunFrames(int count, float frameSeconds) {

@@ -48,10 +48,18 @@ class Engine {
   // ---- the frame ----
   // Runs one frame of `frameSeconds` (capped at time().maximumDeltaTime).
   void RunFrame(float frameSeconds);
+  // A frame in the background: the clock stops (no physics steps, frame
+  // calls, routines, animation or timed removals advance), the picture is
+  // still drawn.
+  void RunPausedFrame();
   void RunFrames(int count, float frameSeconds);
   // Runs whole frames of `frameSeconds` until at least `seconds` have passed.
   void RunSeconds(float seconds, float frameSeconds);
 
+  // True for the frames the application spends in the background (see
+  // Input::applicationFocused): game time stands still, and only input,
+  // the systems' frame start and drawing run.
+  bool paused() const { return paused_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
@@ -154,6 +162,8 @@ class Engine {
   std::vector<Behaviour*> startQueue_;
   std::vector<Behaviour*> lists_[3];
   bool listsDirty_ = false;
+  bool paused_ = false;
+  bool resumed_ = false;
 
   struct PendingRemoval {
     RefBase target;

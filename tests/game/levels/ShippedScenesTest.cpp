@@ -5,10 +5,12 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
+#include "engine/replay/TraceWriter.h"
 #include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameTrace.h"
 #include "game/combat/HealthController.h"
 #include "game/player/PlayerController.h"
 #include "support/Files.h"
@@ -164,6 +166,38 @@ TEST_F(ShippedScenesTest, HudStartsCleanAndTheBarFillStaysInTheBarOnARefill) {
   EXPECT_EQ(engine.FindObject("Seconds")->GetComponent<Label>()->text(), "5s") << "Q refilled the clock";
   EXPECT_NEAR(left("SliderFill"), left("Slider"), 0.5f);
   EXPECT_EQ(ErrorText(), "");
+}
+
+// The level stands still in the background and the trace says so.
+TEST_F(ShippedScenesTest, TheLevelPausesInTheBackgroundAndTheTraceSaysSo) {
+  struct Focus : InputSource {
+    bool focused = true;
+    void Poll(Input& in, uint64_t) override { in.SetApplicationFocused(focused); }
+  } focus;
+  engine.input().SetSource(&focus);
+  GameTrace game;
+  TraceWriter trace;
+  trace.AddProvider(game);
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(Scenes().LoadBootScene());
+  Frames(3);
+  PlayerController* pc = Player();
+  ASSERT_NE(pc, nullptr);
+  auto frame = [&] {
+    Frames(1);
+    return trace.BuildLine(engine);
+  };
+  frame();
+  focus.focused = false;
+  frame();
+  EXPECT_NE(frame().find("\"events\":[\"pause\"]"), std::string::npos);
+  const float clock = pc->lifeTimer();
+  for (int i = 0; i < 300; ++i) frame();
+  EXPECT_EQ(pc->lifeTimer(), clock) << "the life clock stands still";
+  EXPECT_TRUE(pc->isAlive());
+  focus.focused = true;
+  EXPECT_NE(frame().find("\"events\":[\"resume\"]"), std::string::npos);
+  EXPECT_LT(pc->lifeTimer(), clock);
 }
 
 }  // namespace
