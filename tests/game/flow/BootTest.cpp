@@ -8,6 +8,7 @@
 #include "engine/scenes/SceneManager.h"
 #include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
+#include "engine/ui/Label.h"
 #include "game/flow/PrivacyPolicy.h"
 #include "game/flow/ScenesLoader.h"
 #include "support/Files.h"
@@ -159,6 +160,21 @@ TEST_F(BootTest, EmptyAddressOpensNothingAndSaysWhy) {
   EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "privacy policy address is empty"));
   policy.OnTermsOfUse();
   EXPECT_EQ(WebBrowser::Of(engine).requests(), std::vector<std::string>{"https://example.com/terms"});
+}
+
+TEST_F(BootTest, ABrowserThatCannotOpenIsNamedOnTheWindowWithTheAddress) {
+  Settings();
+  auto& policy = Make("Consent").AddComponent<PrivacyPolicy>();
+  auto& message = Make("Text", &policy.transform()).AddComponent<Label>();
+  message.SetText("Please read and accept.");
+  DesignValues::Set(policy, "privacy_policy_url", std::string("ftp://example.com/privacy"));
+  DesignValues::SetRef(policy, "messageLabel", &message);
+  Frame();
+  EXPECT_EQ(message.text(), "Please read and accept.");
+  policy.OnPrivacyPolicy();
+  Frame();
+  EXPECT_EQ(message.text(), "The browser could not be opened. Please visit ftp://example.com/privacy");
+  EXPECT_TRUE(Shown("Consent"));
 }
 
 TEST_F(BootTest, LoaderWithoutItsScreensIsRefusedWhenTheSceneIsRead) {
