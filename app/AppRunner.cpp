@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/FpsOverlay.h"
+#include "app/MessageOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
 #include "engine/core/Engine.h"
@@ -19,6 +20,7 @@
 #include "engine/replay/RecordingInput.h"
 #include "engine/replay/ReplayInput.h"
 #include "engine/replay/TraceWriter.h"
+#include "engine/scenes/SceneManager.h"
 #include "game/GameTrace.h"
 
 namespace nox::app {
@@ -77,7 +79,11 @@ float AppRunner::FrameDuration(uint64_t frame) const {
 
 void AppRunner::RunFixed(Engine& engine, long frames) {
   double start = Now();
-  for (long i = 0; i < frames; ++i) {
+  long i = 0;
+  // A failed load ends the run after one more frame, which draws the failure.
+  bool shownFailure = false;
+  for (; i < frames && !shownFailure; ++i) {
+    shownFailure = loadFailed_;
     float dt = FrameDuration(engine.time().frameCount + 1);
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
@@ -85,8 +91,8 @@ void AppRunner::RunFixed(Engine& engine, long frames) {
   }
   double seconds = Now() - start;
   char line[160];
-  std::snprintf(line, sizeof line, "ran %ld frames, %.2f s of game time, %.3f ms per frame\n", frames,
-                engine.time().timeExact, frames ? seconds * 1000.0 / double(frames) : 0.0);
+  std::snprintf(line, sizeof line, "ran %ld frames, %.2f s of game time, %.3f ms per frame\n", i,
+                engine.time().timeExact, i ? seconds * 1000.0 / double(i) : 0.0);
   out_ << line;
 }
 
@@ -123,6 +129,22 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
   out_ << line;
 }
 
+// A scene that fails to load leaves the game on its loading screen: a
+// headless run ends with the reasons, a window (and a screenshot) shows them
+// over the game.
+void AppRunner::WatchSceneLoads(Engine& engine, Mode mode) {
+  SceneManager::Of(engine).sceneLoadFailed += [this, mode](const SceneLoadOperation& op) {
+    loadFailed_ = true;
+    if (mode != Mode::Window) {
+      err_ << "nox: scene \"" << op.sceneName << "\" failed to load:\n";
+      for (const std::string& e : op.errors) err_ << "  " << e << "\n";
+    }
+    std::string text = "Scene \"" + op.sceneName + "\" failed to load";
+    if (!op.errors.empty()) text += ": " + op.errors.front();
+    messages_->Add(std::move(text));
+  };
+}
+
 bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {
   std::vector<uint8_t> pixels;
   graphics.target()->ReadPixels(pixels);
@@ -156,6 +178,8 @@ int AppRunner::Run() {
   SceneDrawSource scene;
   UiDrawSource ui;
   FpsOverlay fps;
+  MessageOverlay messages;
+  messages_ = &messages;
   GameTrace gameTrace;
   Engine engine;
   engine.log().echo = true;  // normal play logs nothing; anything logged is worth seeing
@@ -191,7 +215,11 @@ int AppRunner::Run() {
   engine.input().SetSource(recorder_ ? static_cast<InputSource*>(&recorder) : base);
 
   if (!StartGame(engine, trace, gameTrace, options_, err_)) return 1;
-  if (graphics) graphics->AddSource(fps);
+  WatchSceneLoads(engine, mode);
+  if (graphics) {
+    graphics->AddSource(messages);
+    graphics->AddSource(fps);
+  }
 
   if (mode == Mode::Window) {
     RunWindowed(engine, *window);
@@ -199,7 +227,7 @@ int AppRunner::Run() {
     std::optional<long> frames = options_.FixedFrameCount();
     RunFixed(engine, frames.value_or(static_cast<long>(replay_.frames.size())));
   }
-  int status = 0;
+  int status = loadFailed_ ? 1 : 0;
   if (mode == Mode::Screenshot && !WriteScreenshot(*graphics)) status = 1;
   if (recorder_) {
     if (!record_.Save(options_.record, error)) {

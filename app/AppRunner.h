@@ -17,6 +17,7 @@ class Window;
 namespace nox::app {
 
 class FpsOverlay;
+class MessageOverlay;
 
 // Runs the game as the options say: in a window with paced frames, headless
 // at a fixed frame time, or offscreen for a screenshot; with input recorded
@@ -40,6 +41,7 @@ class AppRunner {
   void RunWindowed(Engine& engine, Window& window);
   bool WriteScreenshot(GraphicsSystem& graphics);
   float FrameDuration(uint64_t frame) const;
+  void WatchSceneLoads(Engine& engine, Mode mode);
 
   const AppOptions& options_;
   std::ostream& out_;
@@ -50,6 +52,8 @@ class AppRunner {
   RecordingInput* recorder_ = nullptr;
   TraceWriter* trace_ = nullptr;
   FpsOverlay* fps_ = nullptr;
+  MessageOverlay* messages_ = nullptr;
+  bool loadFailed_ = false;  // a scene failed to load: headless runs stop, and the run fails
 };
 
 }  // namespace nox::app

@@ -27,9 +27,10 @@ bool StartGame(Engine& engine, TraceWriter& trace, GameTrace& gameTrace, const A
   bool started = options.scene.empty() ? scenes.LoadBootScene()
                                         : scenes.build().IndexOf(options.scene) >= 0 && scenes.LoadSceneAsync(options.scene);
   if (!started) {
+    const bool listed = options.scene.empty() ? !scenes.build().scenes().empty() : scenes.build().IndexOf(options.scene) >= 0;
     err << "nox: cannot start "
         << (options.scene.empty() ? std::string("the boot scene") : "scene \"" + options.scene + "\"")
-        << ": it is not in " << options.assetRoot << "/build.json\n";
+        << (listed ? ": it failed to load" : ": it is not in " + options.assetRoot + "/build.json") << "\n";
     for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
   }
   return started;

@@ -124,6 +124,29 @@ TEST_F(AppRunTest, BrokenReplayFileIsReportedWithItsPlace) {
   EXPECT_NE(err.str().find("no/such/dir/t.jsonl"), std::string::npos) << err.str();
 }
 
+// The shipped assets in a scratch folder with one field of "Level 1" broken.
+TEST_F(AppRunTest, ASceneThatFailsToLoadEndsAHeadlessRunNamingTheFileAndField) {
+  fs::copy("assets", dir / "assets", fs::copy_options::recursive);
+  const fs::path level = dir / "assets" / "scenes" / "Level 1.json";
+  std::string text = test::ReadFile(level);
+  const std::string good = "\"absorbVictim\": true";
+  ASSERT_NE(text.find(good), std::string::npos);
+  text.replace(text.find(good), good.size(), "\"absorbVictim\": \"yes\"");
+  std::ofstream(level, std::ios::trunc) << text;
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.json") << R"({"ints": {"agree_privacy_policy": 1}})";
+  const std::string assets = (dir / "assets").string();
+  for (std::vector<std::string> start : {std::vector<std::string>{}, std::vector<std::string>{"--scene", "Level 1"}}) {
+    std::vector<std::string> args = {"--headless", "--frames", "600", "--assets", assets, "--data-dir", P("data")};
+    args.insert(args.end(), start.begin(), start.end());
+    EXPECT_EQ(Run(args), 1) << err.str();
+    EXPECT_NE(err.str().find("scene \"Level 1\" failed to load"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Level 1.json"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("absorbVictim"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("ran 600 frames"), std::string::npos) << "the run stops at the failure: " << out.str();
+  }
+}
+
 TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
   struct Case {
     std::vector<std::string> args;

@@ -59,16 +59,15 @@ void SceneManager::EndFrame() {
 bool SceneManager::Complete(SceneLoadOperation& op, LoadSceneMode mode) {
   op.isDone = true;
   const int index = build_.IndexOf(op.sceneName);
-  if (index < 0) {
-    engine_.log().Error("scene '" + op.sceneName + "' is not in the build's scene list");
-    return false;
-  }
+  if (index < 0) return Fail(op, "scene '" + op.sceneName + "' is not in the build's scene list");
   AssetErrors errors;
   std::optional<ObjectTree> tree = assets_.ParseTree(BuildList::ScenePath(op.sceneName), false, errors);
   if (!tree) {
-    for (const AssetError& e : errors) engine_.log().Error(e.ToString());
-    engine_.log().Error("scene '" + op.sceneName + "' was not loaded; the open scenes stay");
-    return false;
+    for (const AssetError& e : errors) {
+      engine_.log().Error(e.ToString());
+      op.errors.push_back(e.ToString());
+    }
+    return Fail(op, "scene '" + op.sceneName + "' was not loaded; the open scenes stay");
   }
   std::vector<Scene*> old = engine_.scenes();
   Scene& scene = engine_.CreateScene(op.sceneName, index);
@@ -79,10 +78,9 @@ bool SceneManager::Complete(SceneLoadOperation& op, LoadSceneMode mode) {
   try {
     tree->Instantiate(engine_);
   } catch (const std::exception& e) {
-    engine_.log().Error("scene '" + op.sceneName + "' could not be built: " + e.what());
     if (mode == LoadSceneMode::Additive) engine_.SetActiveScene(previous);
     engine_.UnloadScene(scene);
-    return false;
+    return Fail(op, "scene '" + op.sceneName + "' could not be built: " + e.what());
   }
   if (mode == LoadSceneMode::Additive) engine_.SetActiveScene(previous);
   op.succeeded = true;
@@ -92,6 +90,17 @@ bool SceneManager::Complete(SceneLoadOperation& op, LoadSceneMode mode) {
     engine_.log().Error("a scene-loaded listener failed: " + std::string(e.what()));
   }
   return true;
+}
+
+bool SceneManager::Fail(SceneLoadOperation& op, std::string last) {
+  engine_.log().Error(last);
+  op.errors.push_back(std::move(last));
+  try {
+    sceneLoadFailed.Invoke(op);
+  } catch (const std::exception& e) {
+    engine_.log().Error("a scene-load-failure listener failed: " + std::string(e.what()));
+  }
+  return false;
 }
 
 }  // namespace nox

@@ -42,6 +42,10 @@ class SceneManager final : public EngineSystem {
   bool LoadBootScene();
 
   Multicast<Scene&, LoadSceneMode> sceneLoaded;
+  // Raised when a load fails (not in the build, unreadable, or not
+  // buildable), with the reasons in the operation's errors; the open scenes
+  // stay.
+  Multicast<const SceneLoadOperation&> sceneLoadFailed;
 
   void EndFrame() override;
 
@@ -52,6 +56,7 @@ class SceneManager final : public EngineSystem {
     uint64_t askedInFrame;
   };
   bool Complete(SceneLoadOperation& op, LoadSceneMode mode);
+  bool Fail(SceneLoadOperation& op, std::string last);
 
   Engine& engine_;
   AssetDatabase& assets_;
