@@ -51,6 +51,7 @@ bool Countable(double frames) { return frames < static_cast<double>(std::numeric
 std::optional<long> AppOptions::FixedFrameCount() const {
   if (frames) return frames;
   if (seconds) return static_cast<long>(FramesIn(*seconds, frameTime));
+  if (!replay.empty()) return std::nullopt;  // as long as the recording
   if (!screenshot.empty()) return kDefaultScreenshotFrames;
   if (headless && replay.empty()) return static_cast<long>(FramesIn(kDefaultHeadlessSeconds, frameTime));
   return std::nullopt;
@@ -73,8 +74,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
   };
+  std::string other;  // the first option check-assets does not take
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (i > 0 && other.empty() && a != "--assets" && a != "--help" && a != "-h") other = a;
     if (i == 0 && a == "check-assets") {
       o.command = AppOptions::Command::CheckAssets;
     } else if (a == "--help" || a == "-h") {
@@ -98,6 +101,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       error = "unknown argument \"" + a + "\"";
       return false;
     }
+  }
+  if (o.command == AppOptions::Command::CheckAssets && !other.empty()) {
+    error = "check-assets takes only --assets DIR, not \"" + other + "\"";
+    return false;
   }
   if (o.seconds && o.frames) {
     error = "give --seconds or --frames, not both";

@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "app/FpsOverlay.h"
 #include "app/MessageOverlay.h"
@@ -26,12 +29,45 @@
 namespace nox::app {
 namespace {
 
+// True when `path` can be written; a file made to find out is removed again.
+bool Writable(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    error = path + ": cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
 double Now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
+
+// What a run needs from the file system, checked before it starts, so a
+// long run does not end by losing its recording or screenshot.
+bool AppRunner::CheckPaths() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options_.assetRoot, ec)) {
+    err_ << "nox: the asset folder " << options_.assetRoot << " cannot be read: "
+         << (ec ? ec.message() : std::string("it is not a folder")) << "\n";
+    return false;
+  }
+  std::string error;
+  for (const std::string* path : {&options_.record, &options_.screenshot, &options_.trace}) {
+    if (!path->empty() && !Writable(*path, error)) {
+      err_ << "nox: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
 
 int AppRunner::CheckAssets() {
   Engine engine;
@@ -159,6 +195,7 @@ bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {
 
 int AppRunner::Run() {
   if (options_.command == AppOptions::Command::CheckAssets) return CheckAssets();
+  if (!CheckPaths()) return 1;
   std::string error;
   if (!options_.replay.empty()) {
     if (!replay_.Load(options_.replay, error)) {

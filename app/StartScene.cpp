@@ -31,7 +31,8 @@ bool StartGame(Engine& engine, TraceWriter& trace, GameTrace& gameTrace, const A
     err << "nox: cannot start "
         << (options.scene.empty() ? std::string("the boot scene") : "scene \"" + options.scene + "\"")
         << (listed ? ": it failed to load" : ": it is not in " + options.assetRoot + "/build.json") << "\n";
-    for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
+    if (!engine.log().echo)  // an echoing log has printed them already
+      for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
   }
   return started;
 }

@@ -147,6 +147,36 @@ TEST_F(AppRunTest, ASceneThatFailsToLoadEndsAHeadlessRunNamingTheFileAndField) {
   }
 }
 
+TEST_F(AppRunTest, OutputPathsAndTheAssetFolderAreCheckedBeforeTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--frames", "600", "--record", P("no/such/dir/r.noxinput")}, P("no/such/dir/r.noxinput") + ": cannot be written"},
+      {{"--screenshot", P("no/such/dir/s.png"), "--frames", "600"}, P("no/such/dir/s.png") + ": cannot be written"},
+      {{"--screenshot", dir.string(), "--frames", "600"}, dir.string() + ": cannot be written: Is a directory"},
+      {{"--headless", "--frames", "600", "--trace", P("no/such/dir/t.jsonl")}, P("no/such/dir/t.jsonl") + ": cannot be written"},
+      {{"--headless", "--frames", "600", "--assets", P("missing")}, "the asset folder " + P("missing") + " cannot be read"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 1) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("ran "), std::string::npos) << "nothing ran: " << out.str();
+  }
+  // Each error once.
+  Run({"--headless", "--frames", "2", "--assets", P("missing")});
+  const std::string e = err.str();
+  EXPECT_EQ(e.find("cannot be read"), e.rfind("cannot be read")) << e;
+  EXPECT_FALSE(fs::exists(dir / "s.png"));
+}
+
+TEST_F(AppRunTest, AReplayWithAScreenshotRunsToTheRecordingsEnd) {
+  ASSERT_EQ(Run({"--headless", "--frames", "45", "--record", P("run.noxinput"), "--scene", "Level 1"}), 0) << err.str();
+  ASSERT_EQ(Run({"--screenshot", P("end.png"), "--size", "90x160", "--replay", P("run.noxinput")}), 0) << err.str();
+  EXPECT_NE(out.str().find("ran 45 frames"), std::string::npos) << out.str();
+  EXPECT_TRUE(fs::exists(dir / "end.png"));
+}
+
 TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -162,6 +192,8 @@ TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
       {{"--seconds", "1", "--frames", "3"}, "not both"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
       {{"--headless", "check-assets"}, "unknown argument \"check-assets\""},
+      {{"check-assets", "--frames", "3"}, "check-assets takes only --assets DIR, not \"--frames\""},
+      {{"check-assets", "--assets", "a", "--headless"}, "not \"--headless\""},
   };
   for (const Case& c : cases) {
     AppOptions o;
@@ -183,6 +215,7 @@ TEST(AppOptions, FrameCountsFollowTheRunKind) {
       {{"--screenshot", "x.png"}, 30},
       {{"--screenshot", "x.png", "--frames", "3"}, 3},
       {{"--headless", "--replay", "r"}, std::nullopt},          // as long as the recording
+      {{"--screenshot", "x.png", "--replay", "r"}, std::nullopt},
   };
   for (const Case& c : cases) {
     AppOptions o;
