@@ -24,6 +24,7 @@
 #include "engine/replay/ReplayInput.h"
 #include "engine/replay/TraceWriter.h"
 #include "engine/scenes/SceneManager.h"
+#include "engine/settings/StoredSettings.h"
 #include "game/GameTrace.h"
 
 namespace nox::app {
@@ -123,6 +124,7 @@ void AppRunner::RunFixed(Engine& engine, long frames) {
     float dt = FrameDuration(engine.time().frameCount + 1);
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
+    WatchSettings(engine);
     trace_->WriteFrame(engine);
   }
   double seconds = Now() - start;
@@ -152,6 +154,7 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     float dt = replaying_ ? FrameDuration(engine.time().frameCount + 1) : static_cast<float>(measured);
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
+    WatchSettings(engine);
     trace_->WriteFrame(engine);
     if (engine.input().GetKeyDown(KeyCode::F3)) fps_->visible = !fps_->visible;
     fps_->counter.AddFrame(measured);
@@ -179,6 +182,21 @@ void AppRunner::WatchSceneLoads(Engine& engine, Mode mode) {
     if (!op.errors.empty()) text += ": " + op.errors.front();
     messages_->Add(std::move(text));
   };
+}
+
+// The consent is the one thing a run stores; when its folder cannot be
+// written the player is told once, in the log and on screen, that it will
+// be asked again.
+void AppRunner::WatchSettings(Engine& engine) {
+  auto* settings = engine.GetSystem<StoredSettings>();
+  if (toldSettings_ || !settings || !settings->writeFailed()) return;
+  toldSettings_ = true;
+  const std::string folder = settings->file().parent_path().string();
+  engine.log().Warning("the consent will not be kept: the data folder " + folder +
+                       " cannot be written, so the consent window shows again next time");
+  messages_->Add("Your consent cannot be kept: the data folder " + folder +
+                     " cannot be written. You will be asked again next time.",
+                 engine.time().timeExact + 10.0);
 }
 
 bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {

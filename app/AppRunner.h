@@ -43,6 +43,7 @@ class AppRunner {
   bool WriteScreenshot(GraphicsSystem& graphics);
   float FrameDuration(uint64_t frame) const;
   void WatchSceneLoads(Engine& engine, Mode mode);
+  void WatchSettings(Engine& engine);
 
   const AppOptions& options_;
   std::ostream& out_;
@@ -54,7 +55,8 @@ class AppRunner {
   TraceWriter* trace_ = nullptr;
   FpsOverlay* fps_ = nullptr;
   MessageOverlay* messages_ = nullptr;
-  bool loadFailed_ = false;  // a scene failed to load: headless runs stop, and the run fails
+  bool loadFailed_ = false;
+  bool toldSettings_ = false;  // a scene failed to load: headless runs stop, and the run fails
 };
 
 }  // namespace nox::app

@@ -11,12 +11,17 @@ namespace nox::app {
 // across the screen, wrapped within it, stacked from the top.
 class MessageOverlay : public DrawSource {
  public:
-  void Add(std::string message) { messages_.push_back(std::move(message)); }
-  const std::vector<std::string>& messages() const { return messages_; }
+  // Shown until the game clock reaches `until` (by default, for good).
+  void Add(std::string message, double until = 1e300) { messages_.push_back({std::move(message), until}); }
+  size_t count() const { return messages_.size(); }
   void Collect(Engine& engine, DrawList& list) override;
 
  private:
-  std::vector<std::string> messages_;
+  struct Message {
+    std::string text;
+    double until;
+  };
+  std::vector<Message> messages_;
 };
 
 }  // namespace nox::app

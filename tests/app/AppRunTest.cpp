@@ -177,6 +177,33 @@ TEST_F(AppRunTest, AReplayWithAScreenshotRunsToTheRecordingsEnd) {
   EXPECT_TRUE(fs::exists(dir / "end.png"));
 }
 
+// Agreeing with a data folder that cannot be made (a file stands in its
+// way): the run goes on, and says once, in the log and on screen, that the
+// consent will not be kept.
+TEST_F(AppRunTest, AnUnwritableDataFolderSaysOnceThatTheConsentWillNotBeKept) {
+  std::ofstream(dir / "file") << "in the way";
+  ScriptedInput agree;
+  agree.PointerDown(3, {45, 46.6f}).PointerUp(4, {45, 46.6f});  // the Agree button at 90x160
+  testing::internal::CaptureStderr();
+  const int status = Run({"--screenshot", P("shot.png"), "--size", "90x160", "--frames", "40", "--data-dir",
+                          P("file/data")},
+                         &agree);
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0) << err.str() << log;
+  const std::string notice = "the consent will not be kept";
+  ASSERT_NE(log.find(notice), std::string::npos) << log;
+  EXPECT_EQ(log.find(notice), log.rfind(notice)) << log;
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(P("shot.png").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(png, nullptr);
+  auto red = [&](int x, int y) {  // the notice's plate, near the top (rows run top-down)
+    const unsigned char* p = png + (static_cast<size_t>(y) * w + x) * 3;
+    return p[0] > 60 && p[1] < 30 && p[2] < 30;
+  };
+  EXPECT_TRUE(red(6, 16)) << "the notice is on screen";
+  stbi_image_free(png);
+}
+
 TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
   struct Case {
     std::vector<std::string> args;
