@@ -5,6 +5,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/replay/TraceWriter.h"
 #include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
@@ -198,6 +199,31 @@ TEST_F(ShippedScenesTest, TheLevelPausesInTheBackgroundAndTheTraceSaysSo) {
   focus.focused = true;
   EXPECT_NE(frame().find("\"events\":[\"resume\"]"), std::string::npos);
   EXPECT_LT(pc->lifeTimer(), clock);
+}
+
+// A death shows: the explosion bursts where the creature was, and the HUD
+// says it died until the level is back.
+TEST_F(ShippedScenesTest, ADeathShowsTheExplosionAndTheHudSaysSoUntilTheReload) {
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(Scenes().LoadBootScene());
+  Frames(3);
+  auto noticeShown = [&] {
+    SceneObject* o = engine.FindObject("DeathNotice");
+    return o && o->activeInHierarchy();
+  };
+  EXPECT_FALSE(noticeShown());
+  script.Key(engine.time().frameCount + 1, KeyCode::W);
+  Frames(3);
+  ASSERT_FALSE(Player()->isAlive());
+  EXPECT_TRUE(noticeShown());
+  SceneObject* explosion = engine.FindObject("DeathNoxExplosion");
+  ASSERT_NE(explosion, nullptr);
+  EXPECT_GT(explosion->GetComponent<ParticleSystem>()->particleCount(), 20);
+  engine.RunSeconds(3.2f, kFrame);
+  ASSERT_NE(Player(), nullptr);
+  EXPECT_TRUE(Player()->isAlive());
+  EXPECT_FALSE(noticeShown());
+  EXPECT_EQ(ErrorText(), "");
 }
 
 }  // namespace
