@@ -80,6 +80,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     if (i > 0 && other.empty() && a != "--assets" && a != "--help" && a != "-h") other = a;
     if (i == 0 && a == "check-assets") {
       o.command = AppOptions::Command::CheckAssets;
+    } else if (i == 0 && a == "list-components") {
+      o.command = AppOptions::Command::ListComponents;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--headless") {
@@ -101,6 +103,10 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       error = "unknown argument \"" + a + "\"";
       return false;
     }
+  }
+  if (o.command == AppOptions::Command::ListComponents && args.size() > 1 && !o.help) {
+    error = "list-components takes no options, not \"" + args[1] + "\"";
+    return false;
   }
   if (o.command == AppOptions::Command::CheckAssets && !other.empty()) {
     error = "check-assets takes only --assets DIR, not \"" + other + "\"";
@@ -124,6 +130,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
 std::string UsageText() {
   return R"(Usage: nox [options]
        nox check-assets [--assets DIR]
+       nox list-components
 
 With no options, opens the game in a window (phone-shaped, resizable) and
 plays the first scene. Drag with a finger or the mouse; Q and W are the
@@ -155,6 +162,8 @@ Options:
 
 Commands:
   check-assets         check every asset file and list the errors found
+  list-components      print every component a scene file may name, with its
+                       fields, their types and defaults (docs/components.md)
 
 Exit status: 0 on success, 1 when the run fails (an unreadable file, no GL
 context, asset errors), 2 for a bad command line.

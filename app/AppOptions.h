@@ -8,7 +8,7 @@ namespace nox::app {
 
 // What the command line asked for.
 struct AppOptions {
-  enum class Command { Play, CheckAssets };
+  enum class Command { Play, CheckAssets, ListComponents };
   Command command = Command::Play;
   bool headless = false;
   std::optional<double> seconds;

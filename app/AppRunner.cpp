@@ -12,6 +12,7 @@
 #include "app/MessageOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
+#include "engine/assets/ComponentReference.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GraphicsSystem.h"
 #include "engine/gfx/PngWriter.h"
@@ -23,8 +24,10 @@
 #include "engine/replay/RecordingInput.h"
 #include "engine/replay/ReplayInput.h"
 #include "engine/replay/TraceWriter.h"
+#include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/settings/StoredSettings.h"
+#include "game/GameComponents.h"
 #include "game/GameTrace.h"
 
 namespace nox::app {
@@ -68,6 +71,14 @@ bool AppRunner::CheckPaths() {
     }
   }
   return true;
+}
+
+int AppRunner::ListComponents() {
+  ComponentRegistry registry;
+  RegisterEngineComponents(registry);
+  RegisterGameComponents(registry);
+  out_ << ComponentReference(registry);
+  return 0;
 }
 
 int AppRunner::CheckAssets() {
@@ -213,6 +224,7 @@ bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {
 
 int AppRunner::Run() {
   if (options_.command == AppOptions::Command::CheckAssets) return CheckAssets();
+  if (options_.command == AppOptions::Command::ListComponents) return ListComponents();
   if (!CheckPaths()) return 1;
   std::string error;
   if (!options_.replay.empty()) {

@@ -35,6 +35,7 @@ class AppRunner {
  private:
   enum class Mode { Headless, Screenshot, Window };
   int CheckAssets();
+  int ListComponents();
   bool CheckPaths();
   bool OpenWindow(Mode mode, std::unique_ptr<Window>& window);
   bool SetUpGraphics(Engine& engine, Window& window, Mode mode, GraphicsSystem*& graphics);

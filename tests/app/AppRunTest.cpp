@@ -204,6 +204,17 @@ TEST_F(AppRunTest, AnUnwritableDataFolderSaysOnceThatTheConsentWillNotBeKept) {
   stbi_image_free(png);
 }
 
+// The designer's reference in docs/ is the one the components give now.
+TEST_F(AppRunTest, TheComponentReferenceInTheDocsIsCurrent) {
+  ASSERT_EQ(Run({"list-components"}), 0);
+  const std::string now = out.str();
+  for (const char* line : {"## PlayerController", "| `levelMark` | reference to UI_Label, required | `none` |",
+                           "| `screenMatchMode` | int | `0` |", "| `speedWalk` | float | `1` |"})
+    EXPECT_NE(now.find(line), std::string::npos) << line;
+  EXPECT_TRUE(now == test::ReadFile("docs/components.md"))
+      << "docs/components.md is stale; regenerate it with ./build/dev/app/nox list-components > docs/components.md";
+}
+
 TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -219,6 +230,7 @@ TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
       {{"--seconds", "1", "--frames", "3"}, "not both"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
       {{"--headless", "check-assets"}, "unknown argument \"check-assets\""},
+      {{"list-components", "--headless"}, "list-components takes no options"},
       {{"check-assets", "--frames", "3"}, "check-assets takes only --assets DIR, not \"--frames\""},
       {{"check-assets", "--assets", "a", "--headless"}, "not \"--headless\""},
   };
