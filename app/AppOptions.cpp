@@ -82,6 +82,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.command = AppOptions::Command::CheckAssets;
     } else if (i == 0 && a == "list-components") {
       o.command = AppOptions::Command::ListComponents;
+    } else if (i == 0 && a == "format-json") {
+      o.command = AppOptions::Command::FormatJson;
+      o.files.assign(args.begin() + 1, args.end());
+      if (o.files.empty()) {
+        error = "format-json needs the files to rewrite";
+        return false;
+      }
+      return true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--headless") {
@@ -131,6 +139,7 @@ std::string UsageText() {
   return R"(Usage: nox [options]
        nox check-assets [--assets DIR]
        nox list-components
+       nox format-json FILE...
 
 With no options, opens the game in a window (phone-shaped, resizable) and
 plays the first scene. Drag with a finger or the mouse; Q and W are the
@@ -164,6 +173,8 @@ Commands:
   check-assets         check every asset file and list the errors found
   list-components      print every component a scene file may name, with its
                        fields, their types and defaults (docs/components.md)
+  format-json FILE...  rewrite asset files in the tools' layout (short number
+                       arrays on one line); the values stay as they are
 
 Exit status: 0 on success, 1 when the run fails (an unreadable file, no GL
 context, asset errors), 2 for a bad command line.

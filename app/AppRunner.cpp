@@ -7,12 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/FpsOverlay.h"
 #include "app/MessageOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
 #include "engine/assets/ComponentReference.h"
+#include "engine/assets/JsonFormat.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GraphicsSystem.h"
 #include "engine/gfx/PngWriter.h"
@@ -79,6 +83,31 @@ int AppRunner::ListComponents() {
   RegisterGameComponents(registry);
   out_ << ComponentReference(registry);
   return 0;
+}
+
+int AppRunner::FormatJsonFiles() {
+  int status = 0;
+  for (const std::string& path : options_.files) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc = Json::parse(text.str(), nullptr, false);
+    if (!in || doc.is_discarded()) {
+      err_ << "nox: " << path << ": " << (in ? "not valid JSON" : "cannot be read") << "; left as it is\n";
+      status = 1;
+      continue;
+    }
+    const std::string temp = path + ".tmp";
+    std::ofstream(temp, std::ios::binary | std::ios::trunc) << FormatJson(doc);
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+      err_ << "nox: " << path << ": cannot be written: " << ec.message() << "\n";
+      std::filesystem::remove(temp, ec);
+      status = 1;
+    }
+  }
+  return status;
 }
 
 int AppRunner::CheckAssets() {
@@ -225,6 +254,7 @@ bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {
 int AppRunner::Run() {
   if (options_.command == AppOptions::Command::CheckAssets) return CheckAssets();
   if (options_.command == AppOptions::Command::ListComponents) return ListComponents();
+  if (options_.command == AppOptions::Command::FormatJson) return FormatJsonFiles();
   if (!CheckPaths()) return 1;
   std::string error;
   if (!options_.replay.empty()) {

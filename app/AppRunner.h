@@ -36,6 +36,7 @@ class AppRunner {
   enum class Mode { Headless, Screenshot, Window };
   int CheckAssets();
   int ListComponents();
+  int FormatJsonFiles();
   bool CheckPaths();
   bool OpenWindow(Mode mode, std::unique_ptr<Window>& window);
   bool SetUpGraphics(Engine& engine, Window& window, Mode mode, GraphicsSystem*& graphics);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/AppOptions.h"
@@ -213,6 +214,17 @@ TEST_F(AppRunTest, TheComponentReferenceInTheDocsIsCurrent) {
     EXPECT_NE(now.find(line), std::string::npos) << line;
   EXPECT_TRUE(now == test::ReadFile("docs/components.md"))
       << "docs/components.md is stale; regenerate it with ./build/dev/app/nox list-components > docs/components.md";
+}
+
+TEST_F(AppRunTest, FormatJsonRewritesAssetFilesKeepingTheirValues) {
+  fs::copy("assets/scenes/Level 1.json", dir / "level.json");
+  std::ofstream(dir / "broken.json") << "{\"objects\": [";
+  EXPECT_EQ(Run({"format-json", P("level.json"), P("broken.json")}), 1);
+  EXPECT_NE(err.str().find(P("broken.json") + ": not valid JSON; left as it is"), std::string::npos) << err.str();
+  EXPECT_EQ(test::ReadFile(dir / "broken.json"), "{\"objects\": [");
+  const std::string text = test::ReadFile(dir / "level.json");
+  EXPECT_NE(text.find("\"size\": [40, 1, 40]"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json::parse(test::ReadFile("assets/scenes/Level 1.json")));
 }
 
 TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {

@@ -2,13 +2,13 @@
 
 #include <cxxabi.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
 #include "engine/assets/FieldWriter.h"
+#include "engine/assets/JsonFormat.h"
 #include "engine/assets/JsonValues.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldVisitor.h"
@@ -80,19 +80,9 @@ class Describer final : public FieldVisitor {
   std::string prefix_;
 };
 
-// Floats at the shortest length that reads back as the same float.
-std::string Number(double v) {
-  char buf[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-    if (static_cast<float>(std::strtod(buf, nullptr)) == static_cast<float>(v)) break;
-  }
-  return buf;
-}
-
 std::string Format(const Json& j) {
   if (j.is_null()) return "none";
-  if (j.is_number_float()) return Number(j.get<double>());
+  if (j.is_number_float()) return FloatText(j.get<double>());
   if (j.is_array()) {
     std::string out = "[";
     for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + Format(j[i]);
