@@ -123,7 +123,11 @@ void Engine::RunFrames(int count, float frameSeconds) {
 
 void Engine::RunSeconds(float seconds, float frameSeconds) {
   double end = time_.timeExact + seconds - 1e-9;
-  while (time_.timeExact < end) RunFrame(frameSeconds);
+  // Game time stands still while paused, so a paused frame returns rather than spin.
+  while (time_.timeExact < end) {
+    RunFrame(frameSeconds);
+    if (paused_) return;
+  }
 }
 
 void Engine::RunStarts() {

@@ -53,7 +53,8 @@ class Engine {
   // still drawn.
   void RunPausedFrame();
   void RunFrames(int count, float frameSeconds);
-  // Runs whole frames of `frameSeconds` until at least `seconds` have passed.
+  // Runs whole frames of `frameSeconds` until at least `seconds` have passed
+  // (or a frame finds the application in the background).
   void RunSeconds(float seconds, float frameSeconds);
 
   // True for the frames the application spends in the background (see

@@ -93,10 +93,12 @@ TEST_F(FrameLoopTest, TheBackgroundPausesGameTimeAndTheFrontResumesWhereItWas) {
   EXPECT_EQ(engine.time().fixedTimeExact, fixed);
   EXPECT_EQ(engine.time().deltaTime, 0.0f);
   EXPECT_NE(engine.FindObject("doomed"), nullptr) << "a timed removal waits with the clock";
+  engine.RunSeconds(1.0f, 0.02f);  // returns: no game time can pass
+  EXPECT_EQ(engine.time().timeExact, time);
   // Only the frame start and the picture run.
-  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "begin"), 120);
-  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "draw"), 120);
-  EXPECT_EQ(rec.events.size(), 240u);
+  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "begin"), 121);
+  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "draw"), 121);
+  EXPECT_EQ(rec.events.size(), 242u);
 
   focus.focused = true;
   rec.Clear();
