@@ -59,6 +59,7 @@ float Font::Measure(std::string_view text, float pixelSize) const {
 }
 
 size_t Font::LineLength(std::string_view text, float pixelSize, float maxWidth) const {
+  if (pixelSize <= 0.0f || glyphs_.empty()) return text.size();
   const float limit = maxWidth * kBakeSize / pixelSize;
   float w = 0.0f;
   size_t lastSpace = std::string_view::npos;
