@@ -153,5 +153,22 @@ TEST_F(LayoutTest, MatchModesAndTheSafeAreaPlaceTheCanvas) {
   EXPECT_NEAR(corners[2].y, 1080, 1e-3f);
 }
 
+// A world canvas above a character: with no rectangle to anchor to, its
+// rectangle stays where its transform puts it, straight above the
+// character however it turns.
+TEST_F(LayoutTest, ARectangleWithoutARectangularParentKeepsItsPlace) {
+  SceneObject& body = Make("Creature");
+  SceneObject& mark = Make("LevelMark", &body.transform());
+  mark.transform().SetLocalPosition({0, 1.2f, 0});
+  mark.AddComponent<RectTransform>();
+  Frame();
+  EXPECT_TRUE(mark.transform().localPosition() == Vector3(0, 1.2f, 0));
+  body.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  Frame();
+  EXPECT_NEAR(mark.transform().position().x, 0, 1e-5f);
+  EXPECT_NEAR(mark.transform().position().y, 1.2f, 1e-5f);
+  EXPECT_NEAR(mark.transform().position().z, 0, 1e-5f);
+}
+
 }  // namespace
 }  // namespace nox
