@@ -25,8 +25,6 @@
 
 namespace nox {
 
-namespace {
-
 void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterPhysicsComponents(registry);
   RegisterNavigationComponents(registry);
@@ -35,6 +33,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
 }
+
+namespace {
 
 // Each loaded scene gets a navigation mesh of its static colliders.
 void BakeNavigationOnLoad(Engine& engine, SceneManager& scenes, PhysicsWorld& physics) {

@@ -118,6 +118,8 @@ TEST_F(SpawnTest, AMissingOpenerIsLoggedNotThrown) {
   WebBrowser& browser = WebBrowser::Install(engine);
   EXPECT_FALSE(browser.Open("https://example.com"));
   EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "starting xdg-open failed"));
+  ASSERT_EQ(browser.failures().size(), 1u);
+  EXPECT_EQ(browser.failures()[0].address, "https://example.com");
 }
 
 }  // namespace
