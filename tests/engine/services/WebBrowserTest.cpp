@@ -72,7 +72,9 @@ TEST_F(EngineTest, OnlyPlainWebAddressesAreAccepted) {
 class SpawnTest : public EngineTest {
  protected:
   SpawnTest() {
-    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$NOX_TEST_OUT\"\n";
+    // Written whole and then renamed, so the test never reads a half-written file.
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$NOX_TEST_OUT.part\"\n"
+                                       "mv \"$NOX_TEST_OUT.part\" \"$NOX_TEST_OUT\"\n";
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
