@@ -10,10 +10,11 @@ enum class LoadSceneMode;
 }  // namespace nox
 
 // What a tester follows in a run's trace: the player creature (position,
-// level, life clock, host), the HUD (seconds text and mode), the number of
-// fighters, and the frame's events ("scene loaded: Level 1", "capture",
-// "release", "death", and "pause" and "resume" when the application goes to
-// the background and back).
+// level, life clock, health, host), the HUD (seconds text and mode), the
+// number of fighters, of enemies alerted or chasing and of bolts in flight,
+// and the frame's events ("scene loaded: Level 1", "capture", "release",
+// "death", and "pause" and "resume" when the application goes to the
+// background and back).
 class GameTrace final : public nox::TraceProvider {
  public:
   // Listens for scene loads on the engine's scene manager.

@@ -16,7 +16,7 @@ void Gun::Update() { ShootBehavior(); }
 
 void Gun::ShootBehavior() {
   // A dead owner's timer stops with it.
-  if (!owner->Alive) return;
+  if (!OwnerAlive()) return;
   currentShootTime += engine().time().deltaTime;
   if (currentShootTime > shootCooldown && CanShoot()) {
     currentShootTime = 0.0f;

@@ -18,7 +18,9 @@ bool CreateNoiseOf(nox::SceneObject& fighter) {
 
 }  // namespace
 
-bool Weapon_Base::CanShoot() const { return currentTarget.alive() && owner->Alive; }
+bool Weapon_Base::CanShoot() const { return currentTarget.alive() && OwnerAlive(); }
+
+bool Weapon_Base::OwnerAlive() const { return !owner.destroyed() && owner->Alive; }
 
 void Weapon_Base::MakeShot() {
   HealthController* o = owner.get();

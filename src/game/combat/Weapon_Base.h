@@ -25,6 +25,10 @@ class Weapon_Base : public nox::Behaviour {
   // A target that still exists and a living owner; the target's own alive
   // flag is the finder's business.
   bool CanShoot() const;
+  // The owner lives. An owner destroyed since it was set counts as dead: a
+  // soldier's weapon stays in the hand of the body its removed object leaves
+  // behind, and holds fire there.
+  bool OwnerAlive() const;
   // Ends every shot: a shot by the creature or a follower alerts the enemies around.
   virtual void MakeShot();
   // Puts the weapon's timing back to its start.
