@@ -404,6 +404,7 @@ void Engine::Unlink(SceneObject& object) {
   if (Transform* p = object.transform_.parent_) {
     std::erase(p->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
+    object.transform_.MarkStale();
   }
 }
 
