@@ -32,7 +32,7 @@ inline std::string WorldPoseMismatch(const Transform& t) {
   if (!same(t.lossyScale(), u.scale)) return "lossyScale";
   Matrix4x4 m = t.localToWorldMatrix();
   Matrix4x4 inv = t.worldToLocalMatrix();
-  Matrix4x4 uinv = u.matrix.inverse();
+  Matrix4x4 uinv = u.matrix.inverseAffine();
   for (int i = 0; i < 16; ++i) {
     if (m.m[i] != u.matrix.m[i]) return "localToWorldMatrix";
     if (inv.m[i] != uinv.m[i]) return "worldToLocalMatrix";

@@ -142,4 +142,36 @@ Matrix4x4 Matrix4x4::inverse() const {
   return r;
 }
 
+Matrix4x4 Matrix4x4::inverseAffine() const {
+  // The 3x3 part by cofactors, then the translation moved back through it; a
+  // singular matrix gives the zero matrix, as the general inverse does.
+  const float* a = m;
+  float c0 = a[5] * a[10] - a[9] * a[6];
+  float c1 = a[9] * a[2] - a[1] * a[10];
+  float c2 = a[1] * a[6] - a[5] * a[2];
+  float det = a[0] * c0 + a[4] * c1 + a[8] * c2;
+  Matrix4x4 r;
+  if (det == 0.0f) {
+    for (float& v : r.m) v = 0.0f;
+    return r;
+  }
+  float k = 1.0f / det;
+  r.m[0] = c0 * k;
+  r.m[1] = c1 * k;
+  r.m[2] = c2 * k;
+  r.m[4] = (a[8] * a[6] - a[4] * a[10]) * k;
+  r.m[5] = (a[0] * a[10] - a[8] * a[2]) * k;
+  r.m[6] = (a[4] * a[2] - a[0] * a[6]) * k;
+  r.m[8] = (a[4] * a[9] - a[8] * a[5]) * k;
+  r.m[9] = (a[8] * a[1] - a[0] * a[9]) * k;
+  r.m[10] = (a[0] * a[5] - a[4] * a[1]) * k;
+  r.m[3] = r.m[7] = r.m[11] = 0.0f;
+  const float tx = a[12], ty = a[13], tz = a[14];
+  r.m[12] = -(r.m[0] * tx + r.m[4] * ty + r.m[8] * tz);
+  r.m[13] = -(r.m[1] * tx + r.m[5] * ty + r.m[9] * tz);
+  r.m[14] = -(r.m[2] * tx + r.m[6] * ty + r.m[10] * tz);
+  r.m[15] = 1.0f;
+  return r;
+}
+
 }  // namespace nox

@@ -31,7 +31,7 @@ void Transform::Recompute() const {
 const Matrix4x4& Transform::inverseWorld() const {
   const WorldCache& w = world();
   if (w.inverseStale) {
-    world_.inverse = w.matrix.inverse();
+    world_.inverse = w.matrix.inverseAffine();
     world_.inverseStale = false;
   }
   return world_.inverse;

@@ -83,5 +83,17 @@ TEST_F(TransformCacheTest, CachedWorldValuesEqualTheUncachedOnesUnderRandomChang
   }
 }
 
+// World matrices are inverted by the affine inverse; it must agree with the
+// general one on products of TRS matrices, skewed ones included.
+TEST_F(TransformCacheTest, AffineInverseAgreesWithTheGeneralInverse) {
+  for (int i = 0; i < 200; ++i) {
+    Matrix4x4 m = Matrix4x4::TRS(Point(), Turn(), Scale()) * Matrix4x4::TRS(Point(), Turn(), Scale());
+    Matrix4x4 a = m.inverseAffine(), g = m.inverse();
+    for (int k = 0; k < 16; ++k) ASSERT_NEAR(a.m[k], g.m[k], 1e-4f * (1.0f + std::abs(g.m[k]))) << "element " << k;
+  }
+  Matrix4x4 flat = Matrix4x4::TRS({1, 2, 3}, Turn(), {1, 0, 1});
+  for (float v : flat.inverseAffine().m) EXPECT_EQ(v, 0.0f);
+}
+
 }  // namespace
 }  // namespace nox::test
