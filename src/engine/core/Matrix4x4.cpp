@@ -38,15 +38,22 @@ Matrix4x4 Matrix4x4::Scale(Vector3 s) {
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
-  Matrix4x4 r = Rotate(q);
-  for (int row = 0; row < 3; ++row) {
-    r.at(row, 0) *= s.x;
-    r.at(row, 1) *= s.y;
-    r.at(row, 2) *= s.z;
-  }
-  r.at(0, 3) = t.x;
-  r.at(1, 3) = t.y;
-  r.at(2, 3) = t.z;
+  // Rotate(q) with its columns scaled, written out: TRS is built for every
+  // transform whose world values are recomputed.
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  Matrix4x4 r;
+  r.m[0] = (1 - 2 * (y * y + z * z)) * s.x;
+  r.m[1] = (2 * (x * y + w * z)) * s.x;
+  r.m[2] = (2 * (x * z - w * y)) * s.x;
+  r.m[4] = (2 * (x * y - w * z)) * s.y;
+  r.m[5] = (1 - 2 * (x * x + z * z)) * s.y;
+  r.m[6] = (2 * (y * z + w * x)) * s.y;
+  r.m[8] = (2 * (x * z + w * y)) * s.z;
+  r.m[9] = (2 * (y * z - w * x)) * s.z;
+  r.m[10] = (1 - 2 * (x * x + y * y)) * s.z;
+  r.m[12] = t.x;
+  r.m[13] = t.y;
+  r.m[14] = t.z;
   return r;
 }
 

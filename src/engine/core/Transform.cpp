@@ -7,6 +7,23 @@
 
 namespace nox {
 
+namespace {
+
+// The product of two affine matrices (last rows 0 0 0 1), term for term the
+// sums of the general product without its terms that are zero: the same
+// values for a third less work.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+  Matrix4x4 r;
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 3; ++row) {
+      float s = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c);
+      r.at(row, c) = c == 3 ? s + a.at(row, 3) : s;
+    }
+  return r;
+}
+
+}  // namespace
+
 // The parent is made current first, so a chain of stale transforms is
 // recomputed once from the top down.
 void Transform::Recompute() const {
@@ -14,8 +31,10 @@ void Transform::Recompute() const {
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
     const WorldCache& p = parent_->world();
-    w.matrix = p.matrix * local;
-    w.position = p.matrix.MultiplyPoint3x4(localPosition_);
+    w.matrix = AffineProduct(p.matrix, local);
+    // The product's last column is the parent's matrix applied to the local
+    // position, with the same sums as MultiplyPoint3x4.
+    w.position = {w.matrix.m[12], w.matrix.m[13], w.matrix.m[14]};
     w.rotation = p.rotation * localRotation_;
     w.scale = Vector3::Scale(p.scale, localScale_);
   } else {
