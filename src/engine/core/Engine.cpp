@@ -20,6 +20,7 @@ Engine::~Engine() {
   for (SceneObject* root : keepAlive_->rootObjects()) DestroyNow(*root);
   keepAlive_->objects_.clear();
   routines_.Compact();
+  systemLookups_.clear();
   systems_.clear();
 }
 
