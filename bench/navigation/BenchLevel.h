@@ -23,14 +23,19 @@ inline NavMeshGeometry BenchLevel() {
   return g;
 }
 
-// `count` agents in a grid on the west side, each heading for the mirrored
+// `count` agents in a grid on the west side (up to 1,000 in rows of 25), each heading for the mirrored
 // point on the east side, far enough that none arrives while measured.
 inline std::vector<NavMeshAgent*> SpawnCrossers(Engine& engine, int count, AvoidanceQuality quality) {
   std::vector<NavMeshAgent*> agents;
-  const int columns = 25;
+  // Up to 1,000 agents: 25 to a row, 2.4 apart; more fill 40 rows across
+  // the whole west side, closer together.
+  const bool dense = count > 1000;
+  const int columns = dense ? (count + 39) / 40 : 25;
+  const float dz = dense ? 92.0f / static_cast<float>(columns) : 2.4f;
+  const float z0 = dense ? -46.0f : -30.0f;
   for (int i = 0; i < count; ++i) {
     float x = -48.0f + (i / columns) * 1.2f;
-    float z = -30.0f + (i % columns) * 2.4f;
+    float z = z0 + (i % columns) * dz;
     SceneObject& o = engine.CreateObject("Crosser " + std::to_string(i));
     o.transform().SetPosition({x, 0, z});
     NavMeshAgent& a = o.AddComponent<NavMeshAgent>();

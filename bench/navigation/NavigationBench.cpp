@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourCrowd.h>
 
+#include <algorithm>
+
 #include "BenchLevel.h"
 #include "engine/navigation/NavMeshBuilder.h"
 
@@ -32,7 +34,9 @@ enum class Timed { Crowd, Layer, Frame };
 void CrowdBench(benchmark::State& state, Timed timed) {
   Engine engine;
   NavigationSystem& nav = NavigationSystem::Of(engine);
-  nav.Build(BenchLevel());
+  NavMeshBuildSettings settings;
+  settings.maxAgents = std::max(settings.maxAgents, static_cast<int>(state.range(0)));
+  nav.Build(BenchLevel(), settings);
   auto quality = static_cast<AvoidanceQuality>(state.range(1));
   SpawnCrossers(engine, static_cast<int>(state.range(0)), quality);
   engine.RunFrames(kWarmUpFrames, kFrame);
@@ -56,12 +60,27 @@ void CrowdArgs(benchmark::internal::Benchmark* b) {
       ->Unit(benchmark::kMicrosecond);
 }
 
+// Crowds of 1,000 and 5,000 agents with low avoidance: the layer's step
+// against dtCrowd's own update of the same agents.
+void LargeCrowdArgs(benchmark::internal::Benchmark* b) {
+  for (int agents : {1000, 5000}) b->Args({agents, 1});
+  b->ArgNames({"agents", "avoidance"})
+      ->Iterations(kMeasuredFrames / 4)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
+}
+
 void BM_DetourCrowdUpdate(benchmark::State& s) { CrowdBench(s, Timed::Crowd); }
 void BM_NavigationStep(benchmark::State& s) { CrowdBench(s, Timed::Layer); }
 void BM_EngineFrameWithAgents(benchmark::State& s) { CrowdBench(s, Timed::Frame); }
 BENCHMARK(BM_DetourCrowdUpdate)->Apply(CrowdArgs);
 BENCHMARK(BM_NavigationStep)->Apply(CrowdArgs);
 BENCHMARK(BM_EngineFrameWithAgents)->Apply(CrowdArgs);
+void BM_LargeDetourCrowdUpdate(benchmark::State& s) { CrowdBench(s, Timed::Crowd); }
+void BM_LargeNavigationStep(benchmark::State& s) { CrowdBench(s, Timed::Layer); }
+BENCHMARK(BM_LargeDetourCrowdUpdate)->Apply(LargeCrowdArgs);
+BENCHMARK(BM_LargeNavigationStep)->Apply(LargeCrowdArgs);
 
 }  // namespace
 }  // namespace nox::bench

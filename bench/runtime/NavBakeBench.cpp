@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/Engine.h"
+#include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshGeometry.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -26,14 +27,18 @@ void BM_BakeFirstLevel(benchmark::State& state) {
   }
   const int wall = engine.GetSystem<nox::PhysicsWorld>()->NameToLayer("Wall");
   int polygons = 0;
+  const bool cached = state.range(0) != 0;
   for (auto _ : state) {
     nox::NavMeshGeometry geometry;
     nox::NavMeshBaker::Collect(engine.activeScene(), wall, geometry);
-    polygons = nox::NavigationSystem::Of(engine).Build(geometry).polygonCount;
+    polygons = cached ? nox::NavigationSystem::Of(engine).Build(geometry).polygonCount
+                      : nox::NavMeshBuilder::Build(geometry, {}).polygonCount;
   }
   state.counters["polygons"] = polygons;
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_BakeFirstLevel)->Unit(benchmark::kMillisecond);
+// 0: Recast and Detour bake the mesh; 1: the navigation system serves it
+// from its cache, as every load after the first does.
+BENCHMARK(BM_BakeFirstLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

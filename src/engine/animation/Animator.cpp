@@ -338,8 +338,15 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
 }
 
 void Animator::RunIK() {
-  bool asked = false;
   const auto& components = sceneObject().components();
+  if (ikScanVersion_ != sceneObject().componentsVersion()) {
+    ikScanVersion_ = sceneObject().componentsVersion();
+    hasIKListener_ = false;
+    for (const auto& c : components)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) hasIKListener_ = hasIKListener_ || b->Handles(Behaviour::kAnimatorIK);
+  }
+  if (!hasIKListener_) return;
+  bool asked = false;
   for (size_t i = 0; i < components.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(components[i].get());
     if (!b || !b->Handles(Behaviour::kAnimatorIK) || !b->isActiveAndEnabled()) continue;

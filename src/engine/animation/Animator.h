@@ -138,6 +138,10 @@ class Animator : public Component {
   std::vector<LocalPose> poseA_, poseB_;
   std::vector<uint8_t> touchedA_, touchedB_;
   IKGoal ik_[static_cast<int>(AvatarIKGoal::Count)];
+  // Whether any component of the object answers OnAnimatorIK, as of the
+  // object's component list version; most animators have none to ask.
+  uint64_t ikScanVersion_ = ~uint64_t{0};
+  bool hasIKListener_ = false;
   std::vector<const AnimationEvent*> pending_;
   std::vector<const AnimationClip*> pendingClips_;
   mutable std::vector<std::string> warned_;

@@ -21,6 +21,7 @@ Engine::~Engine() {
   TearDown(*keepAlive_);
   keepAlive_->objects_.clear();
   routines_.Compact();
+  systemLookups_.clear();
   systems_.clear();
 }
 
@@ -485,6 +486,7 @@ void Engine::Unlink(SceneObject& object) {
   if (Transform* p = object.transform_.parent_) {
     std::erase(p->children_, &object.transform_);
     object.transform_.parent_ = nullptr;
+    object.transform_.MarkStale();
   }
 }
 

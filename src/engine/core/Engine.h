@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ComponentRegistry.h"
@@ -169,6 +171,9 @@ class Engine {
   Scene* active_ = nullptr;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
+  // GetSystem's answers by the type asked for (null ones too), since
+  // components ask every frame; dropped whenever a system is added.
+  mutable std::vector<std::pair<const std::type_info*, EngineSystem*>> systemLookups_;
 
   std::vector<Behaviour*> startQueue_;
   std::vector<Behaviour*> lists_[3];
@@ -223,14 +228,20 @@ template <class S>
 S& Engine::AddSystem(std::unique_ptr<S> system) {
   S& ref = *system;
   systems_.push_back(std::move(system));
+  systemLookups_.clear();
   return ref;
 }
 
 template <class S>
 S* Engine::GetSystem() const {
+  const std::type_info* type = &typeid(S);
+  for (const auto& [asked, found] : systemLookups_)
+    if (asked == type) return static_cast<S*>(found);
+  S* match = nullptr;
   for (const auto& s : systems_)
-    if (auto* t = dynamic_cast<S*>(s.get())) return t;
-  return nullptr;
+    if ((match = dynamic_cast<S*>(s.get()))) break;
+  systemLookups_.emplace_back(type, match);
+  return match;
 }
 
 template <class F>

@@ -38,15 +38,22 @@ Matrix4x4 Matrix4x4::Scale(Vector3 s) {
 }
 
 Matrix4x4 Matrix4x4::TRS(Vector3 t, Quaternion q, Vector3 s) {
-  Matrix4x4 r = Rotate(q);
-  for (int row = 0; row < 3; ++row) {
-    r.at(row, 0) *= s.x;
-    r.at(row, 1) *= s.y;
-    r.at(row, 2) *= s.z;
-  }
-  r.at(0, 3) = t.x;
-  r.at(1, 3) = t.y;
-  r.at(2, 3) = t.z;
+  // Rotate(q) with its columns scaled, written out: TRS is built for every
+  // transform whose world values are recomputed.
+  const float x = q.x, y = q.y, z = q.z, w = q.w;
+  Matrix4x4 r;
+  r.m[0] = (1 - 2 * (y * y + z * z)) * s.x;
+  r.m[1] = (2 * (x * y + w * z)) * s.x;
+  r.m[2] = (2 * (x * z - w * y)) * s.x;
+  r.m[4] = (2 * (x * y - w * z)) * s.y;
+  r.m[5] = (1 - 2 * (x * x + z * z)) * s.y;
+  r.m[6] = (2 * (y * z + w * x)) * s.y;
+  r.m[8] = (2 * (x * z + w * y)) * s.z;
+  r.m[9] = (2 * (y * z - w * x)) * s.z;
+  r.m[10] = (1 - 2 * (x * x + y * y)) * s.z;
+  r.m[12] = t.x;
+  r.m[13] = t.y;
+  r.m[14] = t.z;
   return r;
 }
 
@@ -139,6 +146,38 @@ Matrix4x4 Matrix4x4::inverse() const {
   Matrix4x4 r;
   float k = det != 0.0f ? 1.0f / det : 0.0f;
   for (int i = 0; i < 16; ++i) r.m[i] = inv[i] * k;
+  return r;
+}
+
+Matrix4x4 Matrix4x4::inverseAffine() const {
+  // The 3x3 part by cofactors, then the translation moved back through it; a
+  // singular matrix gives the zero matrix, as the general inverse does.
+  const float* a = m;
+  float c0 = a[5] * a[10] - a[9] * a[6];
+  float c1 = a[9] * a[2] - a[1] * a[10];
+  float c2 = a[1] * a[6] - a[5] * a[2];
+  float det = a[0] * c0 + a[4] * c1 + a[8] * c2;
+  Matrix4x4 r;
+  if (det == 0.0f) {
+    for (float& v : r.m) v = 0.0f;
+    return r;
+  }
+  float k = 1.0f / det;
+  r.m[0] = c0 * k;
+  r.m[1] = c1 * k;
+  r.m[2] = c2 * k;
+  r.m[4] = (a[8] * a[6] - a[4] * a[10]) * k;
+  r.m[5] = (a[0] * a[10] - a[8] * a[2]) * k;
+  r.m[6] = (a[4] * a[2] - a[0] * a[6]) * k;
+  r.m[8] = (a[4] * a[9] - a[8] * a[5]) * k;
+  r.m[9] = (a[8] * a[1] - a[0] * a[9]) * k;
+  r.m[10] = (a[0] * a[5] - a[4] * a[1]) * k;
+  r.m[3] = r.m[7] = r.m[11] = 0.0f;
+  const float tx = a[12], ty = a[13], tz = a[14];
+  r.m[12] = -(r.m[0] * tx + r.m[4] * ty + r.m[8] * tz);
+  r.m[13] = -(r.m[1] * tx + r.m[5] * ty + r.m[9] * tz);
+  r.m[14] = -(r.m[2] * tx + r.m[6] * ty + r.m[10] * tz);
+  r.m[15] = 1.0f;
   return r;
 }
 

@@ -30,6 +30,9 @@ struct Matrix4x4 {
   Vector3 MultiplyPoint3x4(Vector3 p) const;   // affine transforms
   Vector3 MultiplyVector(Vector3 v) const;     // ignores translation
   Matrix4x4 inverse() const;
+  // Inverse of an affine matrix (last row 0 0 0 1), such as any product of
+  // TRS matrices: a third of the work of the general inverse.
+  Matrix4x4 inverseAffine() const;
   Matrix4x4 transpose() const;
 };
 

@@ -7,25 +7,59 @@
 
 namespace nox {
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+namespace {
+
+// The product of two affine matrices (last rows 0 0 0 1), term for term the
+// sums of the general product without its terms that are zero: the same
+// values for a third less work.
+Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+  Matrix4x4 r;
+  for (int c = 0; c < 4; ++c)
+    for (int row = 0; row < 3; ++row) {
+      float s = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c);
+      r.at(row, c) = c == 3 ? s + a.at(row, 3) : s;
+    }
+  return r;
+}
+
+}  // namespace
+
+// The parent is made current first, so a chain of stale transforms is
+// recomputed once from the top down.
+void Transform::Recompute() const {
+  WorldCache& w = world_;
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (parent_) {
+    const WorldCache& p = parent_->world();
+    w.matrix = AffineProduct(p.matrix, local);
+    // The product's last column is the parent's matrix applied to the local
+    // position, with the same sums as MultiplyPoint3x4.
+    w.position = {w.matrix.m[12], w.matrix.m[13], w.matrix.m[14]};
+    w.rotation = p.rotation * localRotation_;
+    w.scale = Vector3::Scale(p.scale, localScale_);
+  } else {
+    w.matrix = local;
+    w.position = localPosition_;
+    w.rotation = localRotation_;
+    w.scale = localScale_;
+  }
+  w.stale = false;
+  w.inverseStale = true;
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+const Matrix4x4& Transform::inverseWorld() const {
+  const WorldCache& w = world();
+  if (w.inverseStale) {
+    world_.inverse = w.matrix.inverseAffine();
+    world_.inverseStale = false;
+  }
+  return world_.inverse;
 }
 
-Quaternion Transform::rotation() const {
-  Quaternion q = localRotation_;
-  for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
-  return q;
-}
-
-Vector3 Transform::lossyScale() const {
-  Vector3 s = localScale_;
-  for (const Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(p->localScale_, s);
-  return s;
+void Transform::MarkStale() {
+  if (world_.stale) return;  // its descendants are stale already
+  world_.stale = true;
+  for (Transform* c : children_) c->MarkStale();
 }
 
 void Transform::SetPosition(Vector3 p) {
@@ -67,6 +101,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  MarkStale();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

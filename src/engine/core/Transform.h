@@ -9,8 +9,12 @@
 namespace nox {
 
 // Position, rotation and scale of a scene object relative to its parent,
-// with ordered children. World values are computed from the parent chain on
-// each read, so they are always current.
+// with ordered children. World values are cached: a local change or a
+// re-parenting marks the transform and its descendants stale, and a read
+// recomputes a stale transform from its parent's cached values, so each
+// transform is recomputed at most once per change however often it is read.
+// A stale transform's descendants are always stale too, which lets marking
+// stop at a child that is already stale.
 class Transform final : public Component {
  public:
   Transform() = default;
@@ -19,16 +23,16 @@ class Transform final : public Component {
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; ++version_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); ++version_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; ++version_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; Changed(); }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Changed(); }
+  void SetLocalScale(Vector3 s) { localScale_ = s; Changed(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
-  Quaternion rotation() const;
+  Vector3 position() const { return world().position; }
+  Quaternion rotation() const { return world().rotation; }
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }
   // Product of the scales along the parent chain (exact without skew).
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const { return world().scale; }
   void SetPosition(Vector3 p);
   void SetRotation(Quaternion q);
   void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
@@ -43,10 +47,10 @@ class Transform final : public Component {
   void Rotate(Vector3 eulerDegrees);  // about the local axes
   void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
 
-  Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
-  Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-  Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+  Matrix4x4 localToWorldMatrix() const { return world().matrix; }
+  Matrix4x4 worldToLocalMatrix() const { return inverseWorld(); }
+  Vector3 TransformPoint(Vector3 p) const { return world().matrix.MultiplyPoint3x4(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return inverseWorld().MultiplyPoint3x4(p); }
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
   Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
 
@@ -71,12 +75,38 @@ class Transform final : public Component {
  private:
   friend class SceneObject;
   friend class Engine;
+
+  // The world values, valid while `stale` is false; the inverse matrix has a
+  // flag of its own since few transforms are ever asked for it.
+  struct WorldCache {
+    Matrix4x4 matrix;
+    Matrix4x4 inverse;
+    Quaternion rotation;
+    Vector3 position;
+    Vector3 scale{1, 1, 1};
+    bool stale = true;
+    bool inverseStale = true;
+  };
+
+  const WorldCache& world() const {
+    if (world_.stale) Recompute();
+    return world_;
+  }
+  const Matrix4x4& inverseWorld() const;
+  void Recompute() const;
+  void Changed() {
+    ++version_;
+    MarkStale();
+  }
+  void MarkStale();
+
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
+  mutable WorldCache world_;
 };
 
 }  // namespace nox

@@ -23,6 +23,8 @@ struct NavMeshBuildSettings {
   // Half size of the box searched for the nearest polygon of a point.
   float queryExtentXZ = 2.0f;
   float queryExtentY = 4.0f;
+
+  bool operator==(const NavMeshBuildSettings&) const = default;
 };
 
 }  // namespace nox

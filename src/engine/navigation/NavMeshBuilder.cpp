@@ -5,6 +5,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/Recast.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
@@ -97,7 +98,7 @@ std::string BuildPolygons(const NavMeshGeometry& g, const rcConfig& c, rcContext
   return {};
 }
 
-std::string Pack(const rcConfig& c, const NavMeshBuildSettings& s, RecastScratch& r, NavMeshHandle& out) {
+std::string Pack(const rcConfig& c, const NavMeshBuildSettings& s, RecastScratch& r, NavMeshBuildResult& out) {
   dtNavMeshCreateParams p{};
   p.verts = r.polys->verts;
   p.vertCount = r.polys->nverts;
@@ -122,12 +123,10 @@ std::string Pack(const rcConfig& c, const NavMeshBuildSettings& s, RecastScratch
   unsigned char* data = nullptr;
   int size = 0;
   if (!dtCreateNavMeshData(&p, &data, &size)) return "packing the navigation mesh failed";
-  NavMeshHandle mesh(dtAllocNavMesh());
-  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-    dtFree(data);
-    return "initialising the navigation mesh failed";
-  }
-  out = std::move(mesh);
+  out.tileData.assign(data, data + size);
+  dtFree(data);
+  out.mesh = NavMeshBuilder::FromTileData(out.tileData);
+  if (!out.mesh) return "initialising the navigation mesh failed";
   return {};
 }
 
@@ -147,12 +146,25 @@ NavMeshBuildResult NavMeshBuilder::Build(const NavMeshGeometry& geometry, const 
     rcConfig config = MakeConfig(geometry, settings);
     result.error = Voxelise(geometry, config, ctx, scratch);
     if (result.error.empty()) result.error = BuildPolygons(geometry, config, ctx, scratch);
-    if (result.error.empty()) result.error = Pack(config, settings, scratch, result.mesh);
+    if (result.error.empty()) result.error = Pack(config, settings, scratch, result);
     if (result.error.empty()) result.polygonCount = scratch.polys->npolys;
   }
   result.milliseconds =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   return result;
+}
+
+NavMeshHandle NavMeshBuilder::FromTileData(const std::vector<unsigned char>& tileData) {
+  const int size = static_cast<int>(tileData.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(tileData.size(), DT_ALLOC_PERM));
+  if (!data) return nullptr;
+  std::copy(tileData.begin(), tileData.end(), data);
+  NavMeshHandle mesh(dtAllocNavMesh());
+  if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+    dtFree(data);
+    return nullptr;
+  }
+  return mesh;
 }
 
 }  // namespace nox

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/navigation/NavMeshBuildSettings.h"
 #include "engine/navigation/NavMeshGeometry.h"
@@ -19,6 +20,10 @@ struct NavMeshBuildResult {
   std::string error;     // why the build failed; empty on success
   int polygonCount = 0;
   double milliseconds = 0.0;
+  bool fromCache = false;  // served from an earlier bake of the same geometry
+  // The packed tile as Detour made it, before the mesh took it in: a later
+  // mesh of the same geometry is made from a copy of it.
+  std::vector<unsigned char> tileData;
   bool ok() const { return error.empty(); }
 };
 
@@ -28,6 +33,8 @@ struct NavMeshBuildResult {
 class NavMeshBuilder {
  public:
   static NavMeshBuildResult Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings);
+  // A mesh made from a copy of a packed tile; empty if Detour refuses it.
+  static NavMeshHandle FromTileData(const std::vector<unsigned char>& tileData);
 };
 
 }  // namespace nox

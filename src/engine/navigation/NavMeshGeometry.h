@@ -14,6 +14,8 @@ struct NavMeshObstacleVolume {
   std::vector<float> footprint;  // x, y, z per corner, in hull order
   float minY = 0.0f;
   float maxY = 0.0f;
+
+  bool operator==(const NavMeshObstacleVolume&) const = default;
 };
 
 // Static level geometry the navigation mesh is built from: triangles, each
@@ -41,6 +43,8 @@ class NavMeshGeometry {
   int triangleCount() const { return static_cast<int>(walkable_.size()); }
   // First problem found (a coordinate that is not finite), or empty.
   std::string Validate() const;
+  // Same triangles, walkable flags and obstacle volumes, in the same order.
+  bool operator==(const NavMeshGeometry&) const = default;
 
  private:
   int AddVertex(Vector3 v);

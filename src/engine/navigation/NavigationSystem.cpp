@@ -64,7 +64,7 @@ void NavigationSystem::ReleaseMesh() {
 }
 
 NavMeshBuildResult NavigationSystem::Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings) {
-  NavMeshBuildResult result = NavMeshBuilder::Build(geometry, settings);
+  NavMeshBuildResult result = cache_.Build(geometry, settings);
   if (!result.mesh) {
     engine_.log().Error("navigation: mesh build failed: " + result.error);
     return result;

@@ -5,6 +5,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshBuilder.h"
+#include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshPath.h"
 
 class dtCrowd;
@@ -32,9 +33,11 @@ class NavigationSystem final : public EngineSystem {
 
   // Builds the mesh from static geometry, replacing any earlier one; agents
   // already enabled are placed on the new mesh. On failure the old mesh stays
-  // and the result names what went wrong.
+  // and the result names what went wrong. Geometry baked before by this
+  // system (a reloaded level) is not baked again but taken from its cache.
   NavMeshBuildResult Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {});
   bool hasNavMesh() const { return crowd_ != nullptr; }
+  const NavMeshCache& meshCache() const { return cache_; }
   const NavMeshBuildSettings& settings() const { return settings_; }
 
   // Path between two points, without moving anything. True for a complete
@@ -62,6 +65,7 @@ class NavigationSystem final : public EngineSystem {
 
   Engine& engine_;
   NavMeshBuildSettings settings_;
+  NavMeshCache cache_;
   NavMeshHandle mesh_;
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;

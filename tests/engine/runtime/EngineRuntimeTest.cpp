@@ -35,6 +35,20 @@ TEST_F(EngineRuntimeTest, LoadedSceneGetsANavigationMeshAroundItsWalls) {
   EXPECT_TRUE(aroundTheWall);
 }
 
+// Loading a scene again (a level reloaded after a death) serves its
+// navigation mesh from the first bake.
+TEST_F(EngineRuntimeTest, AReloadedSceneKeepsItsFirstBake) {
+  auto& scenes = SceneManager::Of(engine);
+  ASSERT_TRUE(scenes.LoadBootScene());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(scenes.LoadScene("Arena"));
+  auto& nav = NavigationSystem::Of(engine);
+  EXPECT_EQ(nav.meshCache().bakes(), 1);
+  ASSERT_TRUE(nav.hasNavMesh());
+  NavMeshPath path;
+  ASSERT_TRUE(nav.CalculatePath({0, 0, -5}, {0, 0, 5}, path));
+  EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+}
+
 TEST_F(EngineRuntimeTest, WallsBlockTheEnemiesSight) {
   ASSERT_TRUE(SceneManager::Of(engine).LoadBootScene());
   Frames(3);
