@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -17,6 +18,7 @@
 #include "game/player/MotionCapturer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/UI_Label.h"
+#include "game/player/VictimFinder.h"
 #include "game/player/VisualLevelData.h"
 
 void RegisterGameComponents(nox::ComponentRegistry& registry) {
@@ -37,4 +39,6 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_Label>("UI_Label");
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
+  registry.Register<VictimFinder>("VictimFinder");
+  registry.Register<PlayerFollower>("PlayerFollower");
 }

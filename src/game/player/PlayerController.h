@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Callbacks.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
@@ -16,10 +17,12 @@ class Rigidbody;
 class Template;
 }  // namespace nox
 
+class AimTargetFinder;
 class EnemyController;
 class HealthController;
 class MotionCapturer;
 class AnimatorListener;
+class TargetFinder;
 class UI_Label;
 class Victim;
 class VisualLevelData;
@@ -50,6 +53,14 @@ class PlayerController : public nox::Behaviour {
   bool HasVictim() const { return current_victim.alive(); }
   // The host's Victim marker; empty without a host or when the host has none.
   nox::Ref<::Victim> Victim() const;
+  const nox::Ref<EnemyController>& CurrentVictim() const { return current_victim; }
+  // Hosts removed by absorption and followers made from hosts, since set-up.
+  int absorbedCount() const { return absorbed_; }
+  int followersMade() const { return followersMade_; }
+
+  // Captures `enemy` when the creature lives, holds no host, is at least the
+  // enemy's level and the enemy is not dead.
+  void TryCapture(EnemyController& enemy);
 
   void SetPoint(nox::Vector3 point);
   virtual void Stop();
@@ -63,6 +74,10 @@ class PlayerController : public nox::Behaviour {
   float RemainLifeTimeSec() const;
   // Alerts the enemies around through the creature's noise source, if it has one.
   void CreateNoise();
+  // The aim target finder's live list of enemies around the creature.
+  const std::vector<nox::Ref<HealthController>>& GetCurrentTargets() const;
+  // The listed enemy nearest to `from` in the horizontal plane, or empty.
+  nox::Ref<nox::Transform> GetNearestTargetFrom(nox::Vector3 from) const;
 
   void Start() override;
   void Update() override;
@@ -72,8 +87,20 @@ class PlayerController : public nox::Behaviour {
 
  private:
   void SetLevel(int v);
+  void CaptureVictim(EnemyController& enemy);
+  void CaptureBoss();
+  void SilenceEnemyAi(EnemyController& enemy);
+  void TakeOverArms(EnemyController& enemy, nox::Ref<TargetFinder>& finder);
+  void SubscribeToHostDeath(HealthController& hc);
+  void UnsubscribeFromHostDeath();
+  nox::Routine CaptureAnimation(nox::Ref<EnemyController> enemy, nox::Ref<TargetFinder> targetFinder);
+  void EndApproach(EnemyController& enemy);
   void Released();
-  void ReleaseSteps();
+  void ReleaseSteps(bool hostDead);
+  void AbsorbVictim();
+  nox::Routine AbsorbVictimRoutine(nox::Ref<nox::SceneObject> go, nox::Ref<nox::Animator> bodyAnimator);
+  bool CanMakeFollower();
+  void MakeVictimFollower(const nox::Ref<EnemyController>& victim);
   void Death();
   void SpawnDeathEffects();
   void StopDarkEffects();
@@ -84,6 +111,7 @@ class PlayerController : public nox::Behaviour {
   nox::Ref<MotionCapturer> legsMotionCapturer;
   nox::Ref<MotionCapturer> armsMotionCapturer;
   nox::Ref<AnimatorListener> animatorListener;
+  nox::Ref<AimTargetFinder> aimTargetFinder;
   nox::Ref<nox::NoiseSource> noiseSource;
   float maxTimeInAir = 5.0f;
   float maxTimeInBody = 5.0f;
@@ -103,4 +131,11 @@ class PlayerController : public nox::Behaviour {
   nox::Ref<VisualLevelData> currentVisual;
   float startMaxTimeInBody = 5.0f;
   bool currentVictimIsBoss = false;
+
+  // The host's death releases it; the subscription ends with the release so
+  // that a former host dying later never releases a newer one.
+  nox::Ref<HealthController> hostHealth_;
+  nox::Multicast<>::Id hostDeathSub_ = 0;
+  int absorbed_ = 0;
+  int followersMade_ = 0;
 };
