@@ -10,11 +10,17 @@
 #include "engine/ai/AiAnimation.h"
 #include "engine/ai/AiMovement.h"
 #include "engine/ai/AiVision.h"
+#include "engine/animation/AnimationComponents.h"
 #include "engine/animation/Rig.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
+#include "engine/navigation/NavigationComponents.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/EnemyController.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/actors/Victim.h"
 #include "game/combat/AimTargetFinder.h"
 #include "game/combat/TargetFinder.h"
@@ -61,6 +67,21 @@ struct HostOptions {
   float maxHealth = 100.0f;
 };
 
+// The follower a released host becomes: the follower's health (team 0, 50),
+// its agent, an animated rig with a pose copier, and the container that
+// receives the host's body.
+inline constexpr const char* kFollowerTemplate = R"({"objects": [
+  {"id": 1, "name": "Follower", "components": [
+    {"type": "PlayerFollower", "id": 2, "fields": {"animator": 5, "visualContainer": 6, "agent": 3,
+      "healthController": 4, "motionCapturer": 8, "playerOffsetRange": [2, 4]}},
+    {"type": "NavMeshAgent", "id": 3},
+    {"type": "HealthController", "id": 4, "fields": {"Team": 0, "MaxHealth": 50}}]},
+  {"id": 6, "name": "VisualContainer", "parent": 1},
+  {"id": 7, "name": "FollowerRig", "parent": 1, "components": [
+    {"type": "Animator", "id": 5}, {"type": "MotionCapturer", "id": 8, "fields": {"targetRoot": 7}}]},
+  {"id": 9, "name": "Hips", "parent": 7}
+]})";
+
 class PossessionTest : public CreatureTest {
  protected:
   void SetUp() override {
@@ -72,6 +93,18 @@ class PossessionTest : public CreatureTest {
     aim->aimRoot = &aimRoot.transform();
     DesignValues::SetRef(*aim, "ownHealthController", c.health);
     DesignValues::SetRef(*c.pc, "aimTargetFinder", aim);
+  }
+
+  // Released hosts become followers made from kFollowerTemplate.
+  void KeepHosts() {
+    RegisterAnimationComponents(engine.components());
+    RegisterNavigationComponents(engine.components());
+    NavigationSystem::Of(engine);
+    AssetErrors errors;
+    auto tree = AssetDatabase::Install(engine).ParseTreeText(kFollowerTemplate, "Follower.json", true, errors);
+    ASSERT_TRUE(tree) << JoinErrors(errors);
+    DesignValues::SetAsset(*c.pc, "playerFollowerTemplate", std::make_shared<Template>(std::move(*tree)));
+    c.level->absorbVictim = false;
   }
 
   Host MakeHost(const std::string& name, Vector3 at, HostOptions o = {}) {
