@@ -1,7 +1,10 @@
 #include "game/GameComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/actors/EnemyController.h"
+#include "game/actors/EnemyFollow.h"
 #include "game/actors/PlayerFollower.h"
+#include "game/actors/Victim.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
@@ -39,6 +42,9 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<UI_Label>("UI_Label");
   registry.Register<JoystickController>("JoystickController");
   registry.Register<UI_LifetimeBar>("UI_LifetimeBar");
+  registry.Register<EnemyController>("EnemyController");
+  registry.Register<Victim>("Victim");
+  registry.Register<EnemyFollow>("EnemyFollow");
   registry.Register<VictimFinder>("VictimFinder");
   registry.Register<PlayerFollower>("PlayerFollower");
 }

@@ -31,6 +31,7 @@ class AiWorld final : public EngineSystem {
 
   // Without a test every target but the viewer itself is hostile.
   void SetHostilityTest(HostilityTest test) { hostility_ = std::move(test); }
+  bool hasHostilityTest() const { return static_cast<bool>(hostility_); }
   bool IsHostile(const SceneObject& viewer, const SceneObject& target) const;
 
   void SetLineOfSight(std::unique_ptr<LineOfSight> sight) { sight_ = std::move(sight); }

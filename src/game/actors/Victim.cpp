@@ -4,7 +4,10 @@
 
 void Victim::OnCapture() {
   captureEvent.Invoke();
-  for (const auto& o : enableOnCapture) o->SetActive(true);
+  // An object the level has removed since is skipped: the capture that calls
+  // this must go on.
+  for (const auto& o : enableOnCapture)
+    if (o) o->SetActive(true);
 }
 
 void Victim::VisitFields(nox::FieldVisitor& v) {

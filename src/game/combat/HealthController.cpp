@@ -2,6 +2,7 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
+#include "game/combat/FighterTargets.h"
 #include "game/combat/HealthRegistry.h"
 
 namespace {
@@ -23,6 +24,7 @@ void HealthController::Start() {
   Health = MaxHealth;
   HealthRegistry::Of(engine()).Add(*this);
   registered_ = true;
+  FighterTargets::Add(*this);
 }
 
 void HealthController::Update() {
@@ -33,6 +35,7 @@ void HealthController::OnDestroy() {
   if (!registered_) return;
   if (auto* registry = engine().GetSystem<HealthRegistry>()) registry->Remove(*this);
   registered_ = false;
+  FighterTargets::Remove(*this);
 }
 
 float HealthController::TakeDamage(float dmg, nox::Vector3 hitPoint) {

@@ -83,6 +83,7 @@ TEST_F(CaptureTest, CaptureTakesTheHostOverAndPossessionFollowsAfterTheApproach)
   coatOf = h.renderer;
   SceneObject& markObject = Make("SoldierMark", &h.object().transform());
   h.enemy->levelMark = &markObject.AddComponent<UI_Label>();
+  h.enemy->levelMark->tmp = &markObject.AddComponent<Label>();
   SceneObject& shown = Make("ShownOnCapture");
   shown.SetActive(false);
   auto& victim = h.object().AddComponent<Victim>();

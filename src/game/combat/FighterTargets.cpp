@@ -1,0 +1,43 @@
+#include "game/combat/FighterTargets.h"
+
+#include "engine/ai/AiWorld.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "game/combat/HealthController.h"
+
+namespace {
+
+// Eyes aim at the middle of the fighter's own collider (upright fighters);
+// without one, a body's height above its origin.
+float AimHeight(const HealthController& fighter) {
+  constexpr float kBodyMiddle = 1.0f;
+  const nox::Collider* body = fighter.GetComponent<nox::Collider>();
+  if (!body) return kBodyMiddle;
+  return body->center().y * fighter.transform().lossyScale().y;
+}
+
+}  // namespace
+
+void FighterTargets::Add(HealthController& fighter) {
+  nox::AiWorld& ai = nox::AiWorld::Of(fighter.engine());
+  if (!ai.hasHostilityTest()) ai.SetHostilityTest(&IsHostile);
+  ai.AddTarget(fighter.transform(), 0, AimHeight(fighter));
+}
+
+void FighterTargets::Remove(HealthController& fighter) {
+  nox::AiWorld* ai = fighter.engine().GetSystem<nox::AiWorld>();
+  if (!ai) return;
+  for (const HealthController* other : HealthController::Controllers(fighter.engine()))
+    if (other != &fighter && &other->sceneObject() == &fighter.sceneObject()) return;
+  ai->RemoveTarget(fighter.transform());
+}
+
+bool FighterTargets::IsHostile(const nox::SceneObject& viewer, const nox::SceneObject& target) {
+  const HealthController* seen = target.GetComponent<HealthController>();
+  const HealthController* self = viewer.GetComponentInParent<HealthController>();
+  if (seen && !seen->Alive) return false;
+  if (self && !self->Alive) return false;
+  if (!seen || !self) return true;
+  return self->Team != seen->Team;
+}
