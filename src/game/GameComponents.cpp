@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/actors/EnemyController.h"
 #include "game/actors/EnemyFollow.h"
+#include "game/actors/Follower.h"
 #include "game/actors/PlayerFollower.h"
 #include "game/actors/Victim.h"
 #include "game/combat/HealthController.h"
@@ -47,4 +48,5 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<EnemyFollow>("EnemyFollow");
   registry.Register<VictimFinder>("VictimFinder");
   registry.Register<PlayerFollower>("PlayerFollower");
+  registry.Register<Follower>("Follower");
 }
