@@ -6,7 +6,9 @@
 #include "game/actors/Follower.h"
 #include "game/actors/PlayerFollower.h"
 #include "game/actors/Victim.h"
+#include "game/combat/AimTargetFinder.h"
 #include "game/combat/HealthController.h"
+#include "game/combat/TargetFinder.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
@@ -46,6 +48,8 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<EnemyController>("EnemyController");
   registry.Register<Victim>("Victim");
   registry.Register<EnemyFollow>("EnemyFollow");
+  registry.Register<TargetFinder>("TargetFinder");
+  registry.Register<AimTargetFinder>("AimTargetFinder");
   registry.Register<VictimFinder>("VictimFinder");
   registry.Register<PlayerFollower>("PlayerFollower");
   registry.Register<Follower>("Follower");

@@ -88,11 +88,14 @@ class PossessionTest : public CreatureTest {
     c = MakeCreature();
     DesignValues::Set(*c.pc, "maxTimeInAir", 5.0f);
     DesignValues::SetAsset(*c.pc, "noxMaterial", coat);
+    // Finders start their routines when enabled: their fields come first.
     SceneObject& aimRoot = Make("AimRoot", &c.object().transform());
+    aimRoot.SetActive(false);
     aim = &aimRoot.AddComponent<AimTargetFinder>();
     aim->aimRoot = &aimRoot.transform();
     DesignValues::SetRef(*aim, "ownHealthController", c.health);
     DesignValues::SetRef(*c.pc, "aimTargetFinder", aim);
+    aimRoot.SetActive(true);
   }
 
   // Released hosts become followers made from kFollowerTemplate.
@@ -144,9 +147,11 @@ class PossessionTest : public CreatureTest {
       h.weapon = &gun.AddComponent<Weapon_Base>();
       h.weapon->owner = h.health;
       SceneObject& sense = Make(name + "Sense", &root.transform());
+      sense.SetActive(false);
       h.finder = &sense.AddComponent<TargetFinder>();
       h.finder->weapon = h.weapon;
       DesignValues::SetRef(*h.finder, "ownerHC", h.health);
+      sense.SetActive(true);
     }
     return h;
   }

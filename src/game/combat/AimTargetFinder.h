@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Vector3.h"
 
 namespace nox {
@@ -33,5 +34,13 @@ class AimTargetFinder : public nox::Behaviour {
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
+  // Drops fighters that are gone, switched off or now allies.
+  void DropInvalid();
+  // Turns the aim roots toward the nearest listed fighter, or straight ahead.
+  void TurnToNearest();
+  // One pass at once and then one at the end of every frame, while enabled.
+  nox::Routine Check();
+
   nox::Ref<HealthController> ownHealthController;
+  nox::RoutineHandle checkRoutine;
 };

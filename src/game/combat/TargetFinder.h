@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 class HealthController;
 class Weapon_Base;
@@ -13,6 +14,9 @@ class Weapon_Base;
 // written into the weapon's target. Keeps listing and choosing while disabled.
 class TargetFinder : public nox::Behaviour {
  public:
+  // Seconds between two choices of the weapon's target.
+  static constexpr float kChoiceInterval = 0.3f;
+
   nox::Ref<Weapon_Base> weapon;
   // Candidates in the volume, in order of arrival; may hold destroyed entries.
   std::vector<nox::Ref<HealthController>> _targets;
@@ -30,5 +34,12 @@ class TargetFinder : public nox::Behaviour {
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
+  void List(nox::Collider& other);
+  // The first listed fighter that exists, lives and is not on the owner's team.
+  HealthController* Choose() const;
+  // Runs until the object is deactivated or destroyed, disabled or not; each
+  // enabling starts one more, and all of them make the same choice.
+  nox::Routine Targeting();
+
   nox::Ref<HealthController> ownerHC;
 };
