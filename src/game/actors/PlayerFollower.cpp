@@ -10,6 +10,7 @@
 #include "game/combat/HealthController.h"
 #include "game/combat/TargetFinder.h"
 #include "game/combat/Weapon_Base.h"
+#include "game/core/Transform_Extension.h"
 #include "game/flow/LevelManager.h"
 #include "game/player/MotionCapturer.h"
 #include "game/player/PlayerController.h"
@@ -92,7 +93,8 @@ bool PlayerFollower::HasAttackTarget() {
   TargetFinder* finder = targetFinder.get();
   if (!finder) return false;
   if (HealthController* target = finder->weapon->currentTarget.get()) {
-    (void)target;
+    // A target straight above or below leaves the rotation as it is.
+    Transform_Extension::Rotate_LookTargetXZ(transform(), target->transform());
     if (animator->GetBool("movement")) {
       animator->SetBool("movement", false);
       agent->SetStopped(true);
