@@ -3,12 +3,20 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/actors/EnemyController.h"
 #include "game/actors/EnemyFollow.h"
+#include "game/actors/EnemySpawner.h"
 #include "game/actors/Follower.h"
 #include "game/actors/PlayerFollower.h"
 #include "game/actors/Victim.h"
 #include "game/combat/AimTargetFinder.h"
+#include "game/combat/Bolt.h"
+#include "game/combat/BulletBombCollider.h"
+#include "game/combat/Grenade.h"
+#include "game/combat/GrenadeWeapon.h"
+#include "game/combat/Gun.h"
+#include "game/combat/GunRifle.h"
 #include "game/combat/HealthController.h"
 #include "game/combat/TargetFinder.h"
+#include "game/combat/TriggerZone.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
@@ -19,9 +27,13 @@
 #include "game/hud/TransformStateTracker.h"
 #include "game/hud/UI_LifetimeBar.h"
 #include "game/input/JoystickController.h"
+#include "game/input/KeyboardListener.h"
+#include "game/input/TapJoystick.h"
+#include "game/input/UI_JoystickTeleportPanel.h"
 #include "game/player/AnimatorListener.h"
 #include "game/player/IK_Controller.h"
 #include "game/player/MotionCapturer.h"
+#include "game/player/PathDrawer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/UI_Label.h"
 #include "game/player/VictimFinder.h"
@@ -50,6 +62,18 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<EnemyFollow>("EnemyFollow");
   registry.Register<TargetFinder>("TargetFinder");
   registry.Register<AimTargetFinder>("AimTargetFinder");
+  registry.Register<PathDrawer>("PathDrawer");
+  registry.Register<TapJoystick>("TapJoystick");
+  registry.Register<UI_JoystickTeleportPanel>("UI_JoystickTeleportPanel");
+  registry.Register<KeyboardListener>("KeyboardListener");
+  registry.Register<GrenadeWeapon>("GrenadeWeapon");
+  registry.Register<Grenade>("Grenade");
+  registry.Register<BulletBombCollider>("BulletBombCollider");
+  registry.Register<EnemySpawner>("EnemySpawner");
+  registry.Register<TriggerZone>("TriggerZone");
+  registry.Register<Gun>("Gun");
+  registry.Register<GunRifle>("GunRifle");
+  registry.Register<Bolt>("Bolt");
   registry.Register<VictimFinder>("VictimFinder");
   registry.Register<PlayerFollower>("PlayerFollower");
   registry.Register<Follower>("Follower");

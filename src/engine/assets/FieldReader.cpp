@@ -78,8 +78,13 @@ EventCall FieldReader::ReadCall(const Json& j, std::string_view name) {
     LocalRef r;
     if (std::string err = host_.ResolveTarget((*arg)["ref"].get<int64_t>(), r.slot); !err.empty()) Error(name, err);
     call.arg = r;
+  } else if (arg->is_array()) {
+    Vector3 point;
+    if (std::string err = ReadJson(*arg, point); !err.empty()) Error(name, "event argument: " + err);
+    else call.arg = point;
   } else {
-    Error(name, "expected an event argument (a string, a number, a boolean or {\"ref\": id}), got " + JsonKind(*arg));
+    Error(name, "expected an event argument (a string, a number, a boolean, {\"ref\": id} or 3 numbers), got " +
+                    JsonKind(*arg));
   }
   return call;
 }

@@ -24,9 +24,9 @@ struct LocalRef {
   int slot = -1;
 };
 
-// The argument of an event-list call: none, a string, a number, or a
-// reference within the file.
-using EventArg = std::variant<std::monostate, std::string, float, int, LocalRef>;
+// The argument of an event-list call: none, a string, a number, a
+// reference within the file, or a point.
+using EventArg = std::variant<std::monostate, std::string, float, int, LocalRef, Vector3>;
 
 // One entry of an event list: call `method` on the target with `arg`.
 struct EventCall {

@@ -25,6 +25,7 @@ void TapeApplier::Event(std::string_view, EventList& list) {
     else if (const auto* f = std::get_if<float>(&call.arg)) arg = *f;
     else if (const auto* i = std::get_if<int>(&call.arg)) arg = *i;
     else if (const auto* r = std::get_if<LocalRef>(&call.arg)) arg = RefBase(Resolve(r->slot));
+    else if (const auto* v = std::get_if<Vector3>(&call.arg)) arg = *v;
     list.AddListener(MakeEventCall(Resolve(call.targetSlot), call.method, std::move(arg)));
   }
 }

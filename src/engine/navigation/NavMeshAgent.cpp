@@ -181,6 +181,20 @@ bool NavMeshAgent::Warp(Vector3 position) {
   return true;
 }
 
+void NavMeshAgent::SetNextPosition(Vector3 position) {
+  dtCrowdAgent* ag = crowdAgent();
+  if (!ag) return;
+  Vector3 onMesh = position - Vector3(0, baseOffset, 0);
+  ag->corridor.movePosition(&onMesh.x, nav_->query(), &nav_->filter());
+  const float* reached = ag->corridor.getPos();
+  float dx = reached[0] - onMesh.x, dz = reached[2] - onMesh.z;
+  if (dx * dx + dz * dz > radius * radius) {
+    Warp(onMesh);
+    return;
+  }
+  dtVcopy(ag->npos, reached);
+}
+
 Vector3 NavMeshAgent::velocity() const {
   const dtCrowdAgent* ag = crowdAgent();
   return ag ? ToVector(ag->vel) : Vector3{};

@@ -49,6 +49,11 @@ class NavMeshAgent final : public Component {
   void SetStopped(bool stopped);
   // Places the agent at the mesh point nearest `position` without walking.
   bool Warp(Vector3 position);
+  // For an agent whose object something else moves (updatePosition off):
+  // takes the object's position as the agent's, walked there along the mesh
+  // so the path and the velocity go on. A position that walk does not reach
+  // within the agent's radius (a teleport, a wall) warps the agent instead.
+  void SetNextPosition(Vector3 position);
   // Forgets the destination; the agent brakes to a stand.
   void ResetPath();
   Vector3 velocity() const;

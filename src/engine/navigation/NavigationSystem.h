@@ -51,6 +51,7 @@ class NavigationSystem final : public EngineSystem {
   dtCrowd* crowd() const { return crowd_; }
   dtNavMesh* navMesh() const { return mesh_.get(); }
   const dtQueryFilter& filter() const;
+  dtNavMeshQuery* query() const { return query_; }
   // Nearest polygon and point; false when none lies within the query box.
   bool FindNearest(Vector3 point, unsigned& polyRef, Vector3& onMesh) const;
   int agentCount() const { return static_cast<int>(agents_.size()); }

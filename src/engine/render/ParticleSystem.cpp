@@ -48,6 +48,7 @@ Vector3 ParticleSystem::WorldPosition(const Particle& p) const {
 
 void ParticleSystem::StartCycle() {
   emitting_ = true;
+  played_ = true;
   cycleTime_ = 0.0f;
   emitDebt_ = 0.0f;
   Emit(burstCount);
@@ -94,6 +95,20 @@ void ParticleSystem::Age(float dt) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+  Advance(dt);
+  if (removeWhenDone && played_ && !isPlaying() && !AnyBeneathPlaying(transform())) engine().Destroy(sceneObject());
+}
+
+bool ParticleSystem::AnyBeneathPlaying(const Transform& t) {
+  for (const Transform* child : t.children()) {
+    const ParticleSystem* p = child->sceneObject().GetComponent<ParticleSystem>();
+    // Switched-off effects are not simulated, so their particles never run out.
+    if ((p && p->isActiveAndEnabled() && p->isPlaying()) || AnyBeneathPlaying(*child)) return true;
+  }
+  return false;
+}
+
+void ParticleSystem::Advance(float dt) {
   Age(dt);
   if (!emitting_) return;
   cycleTime_ += dt;
@@ -151,6 +166,7 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
   v.Field("maxParticles", maxParticles);
   v.Field("worldSpace", worldSpace);
   v.Field("randomSeed", randomSeed);
+  v.Field("removeWhenDone", removeWhenDone);
 }
 
 }  // namespace nox

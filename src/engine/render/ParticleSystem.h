@@ -38,6 +38,10 @@ class ParticleSystem : public Renderer {
   int maxParticles = 256;
   bool worldSpace = true;
   int randomSeed = 0;         // non-zero: every Play starts from this seed; 0: the engine's generator seeds it once
+  // Once the effect has played and neither it nor an effect beneath its
+  // object has a particle left, its scene object is removed (one-shot effects
+  // made from templates end themselves this way).
+  bool removeWhenDone = false;
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true, ParticleStopBehavior behavior = ParticleStopBehavior::StopEmitting);
@@ -66,10 +70,13 @@ class ParticleSystem : public Renderer {
   void StartCycle();
   void Emit(int count);
   void Age(float dt);
+  void Advance(float dt);
+  static bool AnyBeneathPlaying(const Transform& t);
 
   std::vector<Particle> particles_;
   Random rng_;
   bool emitting_ = false;
+  bool played_ = false;
   float cycleTime_ = 0.0f;
   float emitDebt_ = 0.0f;
 };

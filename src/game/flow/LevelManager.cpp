@@ -18,7 +18,8 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::StartTimer(float time, nox::Action action) {
-  if (time <= 0.0f || !action) return;
+  // Written so that a NaN time is refused too: it would never come due.
+  if (!(time > 0.0f) || !action) return;
   StartRoutine(DelayRoutine(time, std::move(action)));
 }
 

@@ -21,7 +21,7 @@ class LevelManager : public nox::Behaviour {
   bool absorbVictim = true;
 
   // Runs `action` once, `time` seconds of game time from now; ignored for
-  // a time of zero or less and for an empty action.
+  // a time of zero or less or NaN, and for an empty action.
   void StartTimer(float time, nox::Action action);
   // Runs `action` once at the end of this frame, after drawing.
   void StartTimerForEndOfFrame(nox::Action action);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/ai/AiAnimation.h"
@@ -32,11 +33,34 @@
 #include "game/flow/UI_LevelManager.h"
 #include "game/player/AnimatorListener.h"
 #include "game/player/MotionCapturer.h"
+#include "game/player/PathDrawer.h"
 #include "game/player/UI_Label.h"
 #include "game/player/VisualLevelData.h"
 #include "game/player/VisualLevelData_Extension.h"
 
 using nox::Vector3;
+
+namespace {
+
+// What the tap-to-move agent's steering adds to one physics step, in the
+// horizontal plane; the body, not the agent, moves the creature.
+Vector3 AgentShift(const nox::Ref<nox::NavMeshAgent>& agent, float deltaTime) {
+  if (!agent) return {};
+  Vector3 v = agent->velocity();
+  return {v.x * deltaTime, 0.0f, v.z * deltaTime};
+}
+
+// Turns the creature toward the agent's heading at the agent's turning speed.
+void TurnWithAgent(nox::Transform& t, const nox::Ref<nox::NavMeshAgent>& agent, float deltaTime) {
+  if (!agent) return;
+  Vector3 v = agent->velocity();
+  Vector3 heading(v.x, 0.0f, v.z);
+  if (heading.sqrMagnitude() < 1e-4f) return;
+  nox::Quaternion goal = nox::Quaternion::LookRotation(heading);
+  t.SetRotation(nox::Quaternion::RotateTowards(t.rotation(), goal, agent->angularSpeed * deltaTime));
+}
+
+}  // namespace
 
 void PlayerController::Start() {
   life_timer = maxTimeInAir;
@@ -52,6 +76,8 @@ void PlayerController::Start() {
     if (o) o->SetActive(false);
   SetLevel(1);
   startMaxTimeInBody = maxTimeInBody;
+  // The body alone writes the creature's position: the agent only steers.
+  if (agent) agent->updatePosition = agent->updateRotation = false;
 }
 
 void PlayerController::Update() {
@@ -68,12 +94,19 @@ void PlayerController::Update() {
   const nox::Input& input = engine().input();
   if (input.GetKeyDown(nox::KeyCode::Q)) Released();
   if (input.GetKeyDown(nox::KeyCode::W)) healthController->TakeDamage(healthController->Health + 1.0f, transform().position());
+  // The agent plans from where the body is, before the frame's crowd step.
+  if (agent) agent->SetNextPosition(physicsBody->position());
 }
 
 void PlayerController::OnDisable() { StopAllRoutines(); }
 
 void PlayerController::FixedUpdate() {
-  if (active_joystick && canMove()) MakeStep(engine().time().fixedDeltaTime);
+  if (!canMove()) return;
+  const float dt = engine().time().fixedDeltaTime;
+  TurnWithAgent(transform(), agent, dt);
+  if (active_joystick) MakeStep(dt);
+  else if (Vector3 shift = AgentShift(agent, dt); shift != Vector3::zero())
+    physicsBody->MovePosition(transform().position() + shift);
 }
 
 void PlayerController::MakeStep(float deltaTime) {
@@ -81,7 +114,8 @@ void PlayerController::MakeStep(float deltaTime) {
   Vector3 f = transform().forward().normalized();
   float step = speedWalk * deltaTime;
   // Walking stays in the horizontal plane: the forward's height is dropped.
-  physicsBody->MovePosition({p.x + f.x * step, p.y, p.z + f.z * step});
+  Vector3 shift = AgentShift(agent, deltaTime);
+  physicsBody->MovePosition({p.x + f.x * step + shift.x, p.y, p.z + f.z * step + shift.z});
   if (victimLegsAnimator) victimLegsAnimator->SetBool("movement", true);
 }
 
@@ -95,9 +129,17 @@ void PlayerController::AlignmentAngle(float angle) { transform().Rotate({0.0f, a
 
 void PlayerController::SetPoint(Vector3 point) {
   if (!canMove()) return;
-  active_joystick = true;
+  // The agent first: a creature without one must not start walking off.
   agent->SetStopped(false);
   agent->SetDestination(point);
+  active_joystick = true;
+}
+
+bool PlayerController::Call(std::string_view method, const nox::CallArg& arg) {
+  if (method != "SetPoint") return Behaviour::Call(method, arg);
+  if (const auto* point = std::get_if<Vector3>(&arg)) SetPoint(*point);
+  else engine().log().Error("PlayerController.SetPoint on '" + sceneObject().name + "' needs a point [x, y, z]");
+  return true;
 }
 
 nox::Ref<::Victim> PlayerController::Victim() const {
@@ -516,6 +558,7 @@ void PlayerController::VisitFields(nox::FieldVisitor& v) {
   v.Field("armsMotionCapturer", armsMotionCapturer, nox::kFieldRequired);
   v.Field("animatorListener", animatorListener, nox::kFieldRequired);
   v.Field("aimTargetFinder", aimTargetFinder);
+  v.Field("pathDrawer", pathDrawer);
   v.Field("noiseSource", noiseSource);
   v.Field("maxTimeInAir", maxTimeInAir);
   v.Field("maxTimeInBody", maxTimeInBody);

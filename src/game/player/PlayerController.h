@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -21,6 +22,7 @@ class AimTargetFinder;
 class EnemyController;
 class HealthController;
 class MotionCapturer;
+class PathDrawer;
 class AnimatorListener;
 class TargetFinder;
 class UI_Label;
@@ -83,6 +85,8 @@ class PlayerController : public nox::Behaviour {
   void Update() override;
   void FixedUpdate() override;
   void OnDisable() override;
+  // Event lists reach SetPoint with a point argument.
+  bool Call(std::string_view method, const nox::CallArg& arg) override;
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
@@ -112,6 +116,7 @@ class PlayerController : public nox::Behaviour {
   nox::Ref<MotionCapturer> armsMotionCapturer;
   nox::Ref<AnimatorListener> animatorListener;
   nox::Ref<AimTargetFinder> aimTargetFinder;
+  nox::Ref<PathDrawer> pathDrawer;  // the level's path line; no operation here uses it
   nox::Ref<nox::NoiseSource> noiseSource;
   float maxTimeInAir = 5.0f;
   float maxTimeInBody = 5.0f;

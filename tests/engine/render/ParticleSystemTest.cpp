@@ -80,6 +80,39 @@ TEST_F(ParticleSystemTest, OneShotEffectEndsAfterItsDurationAndBurstsOnPlay) {
   EXPECT_TRUE(p.isPlaying());
 }
 
+TEST_F(ParticleSystemTest, RemoveWhenDoneEndsTheObjectAfterItsLastParticleAndTheChildren) {
+  ParticleSystem& p = Effect(false);
+  p.removeWhenDone = true;
+  child->loop = false;
+  child->startLifetime = 3.0f;  // the child's particles outlive the parent's
+  Ref<SceneObject> effect = &p.sceneObject();
+  Frames(26, 0.125f);  // 3.25 s: the parent's last particle (born at 1 s, living 2 s) has died
+  EXPECT_FALSE(p.isPlaying());
+  EXPECT_TRUE(child->isPlaying());
+  EXPECT_TRUE(effect);
+  Frames(8, 0.125f);  // 4.25 s: the child's last particle (living 3 s) has died too
+  EXPECT_FALSE(effect);
+}
+
+TEST_F(ParticleSystemTest, RemoveWhenDoneWaitsForAPlayAndNeverEndsALoop) {
+  SceneObject& idle = Make("Idle");
+  ParticleSystem& waiting = idle.AddComponent<ParticleSystem>();
+  waiting.playOnAwake = false;
+  waiting.removeWhenDone = true;
+  Ref<SceneObject> idleRef = &idle;
+  ParticleSystem& looping = Effect(true);
+  looping.removeWhenDone = true;
+  Ref<SceneObject> loopRef = &looping.sceneObject();
+  Frames(40, 0.125f);
+  EXPECT_TRUE(idleRef) << "an effect that never played is not done";
+  EXPECT_TRUE(loopRef);
+  waiting.loop = false;
+  waiting.startLifetime = 0.5f;
+  waiting.Play();
+  Frames(13, 0.125f);  // 1 s cycle, then the last particle's 0.5 s
+  EXPECT_FALSE(idleRef);
+}
+
 TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
   auto run = [](int seed) {
     Engine e;

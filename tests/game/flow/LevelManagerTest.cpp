@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 
 #include "game/flow/LevelManager.h"
@@ -26,10 +27,13 @@ class LevelManagerTest : public EngineTest {
   int runs = 0;
 };
 
-TEST_F(LevelManagerTest, NonPositiveDelayOrEmptyActionNeverRuns) {
+TEST_F(LevelManagerTest, NonPositiveOrNaNDelayOrEmptyActionNeverRuns) {
   LevelManager& m = Manager();
   m.StartTimer(0, Count());
   m.StartTimer(-1, Count());
+  // A NaN delay never comes due; it must not park a routine until the level ends.
+  m.StartTimer(std::numeric_limits<float>::quiet_NaN(), Count());
+  EXPECT_EQ(engine.routines().count(), 0u);
   m.StartTimer(1, Action{});
   m.StartTimerForEndOfFrame(Action{});
   engine.RunSeconds(3, 0.1f);

@@ -2,13 +2,16 @@
 #include <filesystem>
 #include <new>
 
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/ui/PointerEventData.h"
+#include "game/combat/GrenadeWeapon.h"
 #include "game/input/JoystickController.h"
 #include "game/player/PlayerController.h"
 #include "support/AllocationCounter.h"
+#include "support/ArenaTest.h"
 #include "support/Files.h"
 #include "support/GameTest.h"
 
@@ -46,6 +49,60 @@ TEST_F(GameTest, SteadyFramesOfTheFirstLevelWhileSteeringAllocateNothing) {
   steer(60);
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::allocations, 0);
+}
+
+TEST_F(GameTest, SteadyFramesOfACreatureWalkingToATapAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  ScratchDir data("steady-tap");
+  RuntimeOptions options;
+  options.dataDirectory = data.path();
+  InstallEngineRuntime(engine, options);
+  ASSERT_TRUE(SceneManager::Of(engine).LoadScene("Level 1"));
+  Frame();
+  auto* creature = engine.FindObjectOfType<PlayerController>();
+  ASSERT_NE(creature, nullptr);
+  auto& agent = creature->sceneObject().AddComponent<NavMeshAgent>();
+  agent.updatePosition = agent.updateRotation = false;
+  agent.baseOffset = 0.4f;
+  DesignValues::SetRef(*creature, "agent", &agent);
+  creature->SetPoint({8, 0, 8});
+  Frames(30);
+  ASSERT_GT(agent.velocity().magnitude(), 0.5f);
+
+  AllocationCounter::allocations = 0;
+  AllocationCounter::counting = true;
+  Frames(60);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
+}
+
+// A spawner whose ray finds no ground searches every frame, and a launcher
+// without a target looks for one every frame: neither allocates.
+TEST_F(ArenaTest, ASpawnerSearchingForGroundAndALauncherWaitingForATargetAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  TemplateOf("templates/Statue.json", R"({"objects": [{"name": "Statue"}]})");
+  SceneObject& creature = Make("Creature");
+  creature.SetActive(false);
+  level->player = &creature.AddComponent<PlayerController>();
+  AssetErrors errors;
+  auto spawner = AssetDatabase::Of(engine).ParseTreeText(R"({"objects": [{"components": [
+    {"type": "EnemySpawner", "fields": {"enemyTemplates": ["templates/Statue.json"]}}]}]})",
+                                                         "scenes/Test.json", false, errors);
+  ASSERT_TRUE(spawner);
+  spawner->Instantiate(engine);
+  SceneObject& soldier = Make("Soldier");
+  soldier.AddComponent<GrenadeWeapon>().owner = &soldier.AddComponent<HealthController>();
+  Frames(30, kPhysicsFrame);
+
+  AllocationCounter::counting = true;
+  Frames(100, kPhysicsFrame);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
+  EXPECT_EQ(engine.FindObject("Statue"), nullptr);
 }
 
 }  // namespace
