@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/replay/TraceRecord.h"
 #include "engine/scenes/SceneManager.h"
+#include "game/actors/EnemyController.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/combat/Bolt.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
@@ -47,6 +49,33 @@ void GameTrace::Follow(bool alive, bool hasHost) {
   hadHost_ = hasHost;
 }
 
+void GameTrace::Count(PlayerController& player) {
+  // Each level's creature counts from zero.
+  if (!(counted_ == &player)) absorbed_ = followersMade_ = 0;
+  counted_ = &player;
+  const int absorbed = player.absorbedCount();
+  const int followersMade = player.followersMade();
+  for (; absorbed_ < absorbed; ++absorbed_) events_.push_back("absorb");
+  for (; followersMade_ < followersMade; ++followersMade_) events_.push_back("follower");
+}
+
+namespace {
+struct FollowerCounts {
+  long long alive = 0, fighting = 0;
+};
+
+FollowerCounts CountFollowers(nox::Engine& engine) {
+  FollowerCounts n;
+  for (const HealthController* hc : HealthController::Controllers(engine)) {
+    const PlayerFollower* f = hc->Alive ? hc->GetComponent<PlayerFollower>() : nullptr;
+    if (!f) continue;
+    ++n.alive;
+    if (f->Fighting()) ++n.fighting;
+  }
+  return n;
+}
+}  // namespace
+
 void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
   PlayerController* player = LevelManager::Instance() ? LevelManager::Instance()->player.get() : nullptr;
   if (player) {
@@ -56,14 +85,23 @@ void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
     record.Flag("alive", player->isAlive());
     if (const HealthController* hc = player->healthController.get()) record.Number("health", hc->Health);
     record.Flag("host", player->HasVictim());
+    if (const EnemyController* host = player->CurrentVictim().get()) {
+      record.Text("hostName", host->sceneObject().name);
+      record.Integer("hostLevel", host->level);
+    }
     record.Text("seconds", UI_LifetimeBar::SecondsText(player->RemainLifeTimeSec()));
     Follow(player->isAlive(), player->HasVictim());
+    Count(*player);
   } else {
     wasAlive_ = hadHost_ = false;
+    counted_ = nullptr;
   }
   if (UI_LevelManager* hud = UI_LevelManager::Instance().get(); hud && hud->modesAnimator)
     record.Text("hud", hud->modesAnimator->currentStateName());
   record.Integer("fighters", static_cast<long long>(HealthController::Controllers(engine).size()));
+  const FollowerCounts followers = CountFollowers(engine);
+  record.Integer("followers", followers.alive);
+  record.Integer("fighting", followers.fighting);
   record.Integer("alerted", Alerted(engine));
   record.Integer("bolts", BoltsInFlight(engine));
   if (engine.paused() != wasPaused_) events_.push_back(engine.paused() ? "pause" : "resume");

@@ -148,7 +148,7 @@ TEST_F(AppRunTest, ASceneThatFailsToLoadEndsAHeadlessRunNamingTheFileAndField) {
   fs::copy("assets", dir / "assets", fs::copy_options::recursive);
   const fs::path level = dir / "assets" / "scenes" / "Level 1.json";
   std::string text = test::ReadFile(level);
-  const std::string good = "\"absorbVictim\": true";
+  const std::string good = "\"absorbVictim\": false";
   ASSERT_NE(text.find(good), std::string::npos);
   text.replace(text.find(good), good.size(), "\"absorbVictim\": \"yes\"");
   std::ofstream(level, std::ios::trunc) << text;

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/SceneObject.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/combat/HealthController.h"
 #include "game/player/PlayerController.h"
 
@@ -27,7 +28,8 @@ void Weapon_Base::MakeShot() {
   if (!o || o->Team != 0) return;
   // Only the fighters of the player's side that have a noise of their own
   // alert the enemies; a possessed host's health component has none.
-  CreateNoiseOf<PlayerController>(o->sceneObject());
+  nox::SceneObject& fighter = o->sceneObject();
+  if (!CreateNoiseOf<PlayerController>(fighter)) CreateNoiseOf<PlayerFollower>(fighter);
 }
 
 void Weapon_Base::VisitFields(nox::FieldVisitor& v) {

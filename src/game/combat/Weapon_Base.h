@@ -27,7 +27,8 @@ class Weapon_Base : public nox::Behaviour {
   bool CanShoot() const;
   // The owner lives. An owner destroyed since it was set counts as dead: a
   // soldier's weapon stays in the hand of the body its removed object leaves
-  // behind, and holds fire there.
+  // behind, and a host's health goes when it becomes a follower; either way
+  // the weapon holds fire quietly.
   bool OwnerAlive() const;
   // Ends every shot: a shot by the creature or a follower alerts the enemies around.
   virtual void MakeShot();
