@@ -5,12 +5,11 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/AppAudio.h"
 #include "app/FpsOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTrace.h"
-#include "engine/audio/SdlMixerSink.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GraphicsSystem.h"
 #include "engine/gfx/PngWriter.h"
@@ -71,19 +70,6 @@ bool AppRunner::SetUpGraphics(Engine& engine, Window& window, Mode mode, Graphic
     return false;
   }
   return true;
-}
-
-// Headless runs, screenshots and muted windows keep the silent sink, which
-// records what would be heard (the trace's "sounds"). A window without a
-// sound device plays on silently after one warning.
-void AppRunner::SetUpAudio(Engine& engine, Mode mode) {
-  AudioSystem& audio = AudioSystem::Of(engine);
-  audio.SetVolume(options_.volume);
-  audio.SetMuted(options_.mute);
-  if (mode != Mode::Window || options_.mute) return;
-  std::string error;
-  if (std::unique_ptr<SdlMixerSink> device = SdlMixerSink::Open(error)) audio.SetSink(std::move(device));
-  else engine.log().Warning(error + "; the game plays without sound");
 }
 
 float AppRunner::FrameDuration(uint64_t frame) const {
@@ -209,7 +195,7 @@ int AppRunner::Run() {
 
   if (!StartGame(engine, trace, gameTrace, options_, err_)) return 1;
   trace.AddProvider(audioTrace);
-  SetUpAudio(engine, mode);
+  SetUpAudio(engine, options_, mode == Mode::Window);
   if (graphics) graphics->AddSource(fps);
 
   if (mode == Mode::Window) {

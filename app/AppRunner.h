@@ -36,7 +36,6 @@ class AppRunner {
   int CheckAssets();
   bool OpenWindow(Mode mode, std::unique_ptr<Window>& window);
   bool SetUpGraphics(Engine& engine, Window& window, Mode mode, GraphicsSystem*& graphics);
-  void SetUpAudio(Engine& engine, Mode mode);
   void RunFixed(Engine& engine, long frames);
   void RunWindowed(Engine& engine, Window& window);
   bool WriteScreenshot(GraphicsSystem& graphics);
