@@ -69,7 +69,7 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--replay", [&](const std::string& v) { o.replay = v; return !v.empty(); }},
       {"--trace", [&](const std::string& v) { o.trace = v; return !v.empty(); }},
       {"--screenshot", [&](const std::string& v) { o.screenshot = v; return !v.empty(); }},
-      {"--assets", [&](const std::string& v) { o.assetRoot = v; return !v.empty(); }},
+      {"--assets", [&](const std::string& v) { o.assetRoot = v; o.assetsGiven = true; return !v.empty(); }},
       {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
       {"--volume",

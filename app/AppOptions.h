@@ -19,6 +19,8 @@ struct AppOptions {
   bool sizeGiven = false;
   std::string record, replay, trace, screenshot;
   std::string assetRoot = "assets";
+  bool assetsGiven = false;                // --assets was on the command line
+  std::vector<std::string> assetsLookedIn;  // where the folder was looked for when it was not
   std::string scene;    // start in this scene of the build list instead of the first
   std::string dataDir;  // where stored settings live; empty for the user's data folder
   bool showFps = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 
 #include "app/AppAudio.h"
@@ -34,6 +35,14 @@ double Now() {
 }  // namespace
 
 int AppRunner::CheckAssets() {
+  if (std::error_code ec; !std::filesystem::is_regular_file(std::filesystem::path(options_.assetRoot) / "build.json", ec)) {
+    out_ << "no asset folder with a build.json at " << options_.assetRoot;
+    if (!options_.assetsLookedIn.empty()) {
+      out_ << "; looked in:";
+      for (const std::string& place : options_.assetsLookedIn) out_ << "\n  " << place;
+    }
+    out_ << "\ngive the folder with --assets DIR\n";
+  }
   Engine engine;
   InstallGame(engine, options_);
   int errors = nox::CheckAssets(engine, out_);

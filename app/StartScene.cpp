@@ -7,6 +7,7 @@
 #include "engine/scenes/SceneManager.h"
 #include "game/GameComponents.h"
 #include "game/GameTrace.h"
+#include "game/flow/ScenesLoader.h"
 
 namespace nox::app {
 
@@ -18,6 +19,22 @@ void InstallGame(Engine& engine, const AppOptions& options) {
   RegisterGameComponents(engine.components());
 }
 
+namespace {
+
+// The boot scene first, for what it keeps alive (the game manager, the scene
+// loader), then the named scene through the loader, so a death reloads it.
+bool StartIn(SceneManager& scenes, const std::string& scene) {
+  if (!scenes.LoadBootScene()) return false;
+  if (scenes.build().IndexOf(scene) == 0) return true;
+  if (ScenesLoader* loader = ScenesLoader::Instance().get()) {
+    loader->StartIn(scene);
+    return true;
+  }
+  return scenes.LoadSceneAsync(scene) != nullptr;
+}
+
+}  // namespace
+
 bool StartGame(Engine& engine, TraceWriter& trace, GameTrace& gameTrace, const AppOptions& options,
                std::ostream& err) {
   InstallGame(engine, options);
@@ -25,12 +42,17 @@ bool StartGame(Engine& engine, TraceWriter& trace, GameTrace& gameTrace, const A
   trace.AddProvider(gameTrace);
   SceneManager& scenes = SceneManager::Of(engine);
   bool started = options.scene.empty() ? scenes.LoadBootScene()
-                                        : scenes.build().IndexOf(options.scene) >= 0 && scenes.LoadSceneAsync(options.scene);
+                                        : scenes.build().IndexOf(options.scene) >= 0 && StartIn(scenes, options.scene);
   if (!started) {
     err << "nox: cannot start "
         << (options.scene.empty() ? std::string("the boot scene") : "scene \"" + options.scene + "\"")
         << ": it is not in " << options.assetRoot << "/build.json\n";
     for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
+    if (!options.assetsLookedIn.empty()) {
+      err << "  the asset folder was looked for in:";
+      for (const std::string& place : options.assetsLookedIn) err << " " << place << ";";
+      err << " give it with --assets DIR\n";
+    }
   }
   return started;
 }

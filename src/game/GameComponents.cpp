@@ -6,9 +6,12 @@
 #include "game/actors/EnemySpawner.h"
 #include "game/actors/Victim.h"
 #include "game/combat/AimTargetFinder.h"
+#include "game/combat/Bolt.h"
 #include "game/combat/BulletBombCollider.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/GrenadeWeapon.h"
+#include "game/combat/Gun.h"
+#include "game/combat/GunRifle.h"
 #include "game/combat/HealthController.h"
 #include "game/combat/TargetFinder.h"
 #include "game/combat/TriggerZone.h"
@@ -65,4 +68,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<BulletBombCollider>("BulletBombCollider");
   registry.Register<EnemySpawner>("EnemySpawner");
   registry.Register<TriggerZone>("TriggerZone");
+  registry.Register<Gun>("Gun");
+  registry.Register<GunRifle>("GunRifle");
+  registry.Register<Bolt>("Bolt");
 }

@@ -109,6 +109,24 @@ TEST_F(AppRunTest, FirstRunWaitsForConsentThenPlaysTheLevel) {
   EXPECT_NE(test::ReadFile(dir / "agreed.jsonl").find("scene loaded: Level 1"), std::string::npos);
 }
 
+// A start in a named scene brings what the boot scene keeps alive without
+// asking for consent, so a death reloads that scene.
+TEST_F(AppRunTest, StartInANamedSceneReloadsItAfterADeath) {
+  ScriptedInput kill;
+  kill.Key(20, KeyCode::W);
+  ASSERT_EQ(Run({"--headless", "--frames", "260", "--scene", "Level 1", "--data-dir", P("data"), "--trace",
+                 P("named.jsonl")},
+                &kill),
+            0)
+      << err.str();
+  std::string trace = test::ReadFile(dir / "named.jsonl");
+  size_t death = trace.find("\"death\"");
+  ASSERT_NE(death, std::string::npos);
+  EXPECT_LT(trace.find("scene loaded: Level 1"), death);
+  EXPECT_NE(trace.find("scene loaded: Level 1", death), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "data" / "settings.json"));  // nobody agreed for the player
+}
+
 TEST_F(AppRunTest, UnknownStartSceneIsRefused) {
   EXPECT_EQ(Run({"--headless", "--frames", "2", "--scene", "Level 9"}), 1);
   EXPECT_NE(err.str().find("cannot start scene \"Level 9\""), std::string::npos) << err.str();

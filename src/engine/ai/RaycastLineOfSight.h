@@ -7,6 +7,8 @@ namespace nox {
 //   bool Raycast(Vector3 origin, Vector3 direction, float maxDistance, int layerMask, Hit& hit) const
 // (the physics world among them): sight is blocked when the ray from the eye
 // to the target meets a collider on a layer of `layerMask` (the walls) first.
+// Trigger volumes never block sight: the physics world's ray cast leaves
+// them out unless asked for QueryTriggers::Collide.
 // Holds the world by reference; both live as long as the engine.
 template <class World, class Hit>
 class RaycastLineOfSight final : public LineOfSight {

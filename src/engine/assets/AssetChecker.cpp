@@ -8,6 +8,8 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/BuildList.h"
+#include "engine/assets/EventCallCheck.h"
+#include "engine/assets/Template.h"
 
 namespace nox {
 namespace {
@@ -31,6 +33,12 @@ std::vector<std::string> FilesUnder(const std::filesystem::path& root, AssetErro
   return files;
 }
 
+bool IsSceneFile(const std::string& file) {
+  return file.starts_with("scenes/") && file.ends_with(".json") && file.find('/', 7) == std::string::npos;
+}
+
+std::string SceneNameOf(const std::string& file) { return file.substr(7, file.size() - 7 - 5); }
+
 }  // namespace
 
 int CheckAssets(Engine& engine, std::ostream& out) {
@@ -38,16 +46,29 @@ int CheckAssets(Engine& engine, std::ostream& out) {
   AssetErrors errors;
   std::vector<std::string> files = FilesUnder(db.root(), errors, db.root().generic_string());
   std::set<std::string> scenes;
+  std::optional<BuildList> build;
   if (std::find(files.begin(), files.end(), BuildList::kDefaultPath) != files.end()) {
-    if (std::optional<BuildList> build = BuildList::Read(db, BuildList::kDefaultPath, errors))
+    build = BuildList::Read(db, BuildList::kDefaultPath, errors);
+    if (build)
       for (const std::string& name : build->scenes()) {
         scenes.insert(BuildList::ScenePath(name));
-        db.ParseTree(BuildList::ScenePath(name), false, errors);
+        if (auto tree = db.ParseTree(BuildList::ScenePath(name), false, errors))
+          CheckEventCalls(*tree, db.DisplayName(BuildList::ScenePath(name)), &*build, errors);
       }
   }
+  const BuildList* list = build ? &*build : nullptr;
   for (const std::string& file : files) {
     if (file == BuildList::kDefaultPath || scenes.count(file) || db.KindOf(file).empty()) continue;
-    db.Load(file, errors);
+    if (IsSceneFile(file)) {
+      // A scene file the build does not list: read as a scene, not as a template.
+      if (build)
+        errors.push_back({db.DisplayName(file), "", "", "", "scene '" + SceneNameOf(file) + "' is not in the build list (" +
+                                                             std::string(BuildList::kDefaultPath) + ")"});
+      if (auto tree = db.ParseTree(file, false, errors)) CheckEventCalls(*tree, db.DisplayName(file), list, errors);
+      continue;
+    }
+    if (auto t = std::dynamic_pointer_cast<Template>(db.Load(file, errors)))
+      CheckEventCalls(t->tree(), db.DisplayName(file), list, errors);
   }
   // A broken template is reported again by every file that uses it; print it once.
   std::set<std::string> printed;

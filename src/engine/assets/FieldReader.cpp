@@ -1,5 +1,6 @@
 #include "engine/assets/FieldReader.h"
 
+#include <cstdio>
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,28 @@ void FieldReader::Reference(std::string_view name, RefBase&, const RefType& type
     Error(name, "required reference is missing");
   }
   tape_.push_back(LocalRef{slot});
+}
+
+// Kept on the tape as its code, so appliers need no key hook of their own.
+void FieldReader::Field(std::string_view name, KeyCode& v) {
+  if (const Json* j = Lookup(name)) {
+    std::string err = ReadJson(*j, v);
+    if (!err.empty()) Error(name, std::move(err));
+  }
+  tape_.push_back(static_cast<int>(v));
+}
+
+void FieldReader::CheckRange(std::string_view name, const float* values, size_t count, FieldRange range) {
+  auto text = [](float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return std::string(buf);
+  };
+  for (size_t i = 0; i < count; ++i)
+    if (!range.Contains(values[i])) {
+      Error(name, text(values[i]) + " is outside the sound range " + text(range.min) + " to " + text(range.max));
+      return;
+    }
 }
 
 void FieldReader::AssetField(std::string_view name, AssetRefBase& ref, const AssetType& type, unsigned flags) {

@@ -40,11 +40,13 @@ class FieldReader final : public FieldVisitor {
   void Field(std::string_view n, Vector3& v) override { Plain(n, v); }
   void Field(std::string_view n, Quaternion& v) override { Plain(n, v); }
   void Field(std::string_view n, Color& v) override { Plain(n, v); }
+  void Field(std::string_view n, KeyCode& v) override;
   void Reference(std::string_view name, RefBase& ref, const RefType& type, unsigned flags) override;
   void AssetField(std::string_view name, AssetRefBase& ref, const AssetType& type, unsigned flags) override;
   void Event(std::string_view name, EventList& list) override;
   void List(std::string_view name, ListAccess& list) override;
   void Struct(std::string_view name, StructAccess& s) override;
+  void CheckRange(std::string_view name, const float* values, size_t count, FieldRange range) override;
 
   // Reports the keys of the fields object that no field took.
   void Finish();

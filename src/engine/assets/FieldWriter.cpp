@@ -17,6 +17,7 @@ void FieldWriter::Field(std::string_view n, Vector2& v) { Put(n, ToJson(v)); }
 void FieldWriter::Field(std::string_view n, Vector3& v) { Put(n, ToJson(v)); }
 void FieldWriter::Field(std::string_view n, Quaternion& v) { Put(n, ToJson(v)); }
 void FieldWriter::Field(std::string_view n, Color& v) { Put(n, ToJson(v)); }
+void FieldWriter::Field(std::string_view n, KeyCode& v) { Put(n, ToJson(v)); }
 
 void FieldWriter::Put(std::string_view name, Json value) {
   Json& t = *targets_.back();

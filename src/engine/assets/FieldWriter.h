@@ -25,6 +25,7 @@ class FieldWriter final : public FieldVisitor {
   void Field(std::string_view n, Vector3& v) override;
   void Field(std::string_view n, Quaternion& v) override;
   void Field(std::string_view n, Color& v) override;
+  void Field(std::string_view n, KeyCode& v) override;
   void Reference(std::string_view name, RefBase& ref, const RefType& type, unsigned flags) override;
   void AssetField(std::string_view name, AssetRefBase& ref, const AssetType& type, unsigned flags) override;
   void List(std::string_view name, ListAccess& list) override;

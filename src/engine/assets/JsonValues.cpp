@@ -115,4 +115,25 @@ Json ToJson(Vector3 v) { return Json::array({v.x, v.y, v.z}); }
 Json ToJson(Quaternion q) { return Json::array({q.x, q.y, q.z, q.w}); }
 Json ToJson(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
+std::string ReadJson(const Json& j, KeyCode& out) {
+  if (j.is_string()) {
+    std::optional<KeyCode> key = KeyCodeFromName(j.get<std::string>());
+    if (!key) return "unknown key name \"" + j.get<std::string>() + "\"";
+    out = *key;
+    return {};
+  }
+  if (!j.is_number_integer()) return Expected("a key name or code", j);
+  int code = 0;
+  if (std::string err = ReadJson(j, code); !err.empty()) return err;
+  const auto key = static_cast<KeyCode>(code);
+  if (KeyCodeName(key) == "Unknown") return "no key has the code " + std::to_string(code);
+  out = key;
+  return {};
+}
+
+Json ToJson(KeyCode key) {
+  std::string_view name = KeyCodeName(key);
+  return name == "Unknown" ? Json(static_cast<int>(key)) : Json(std::string(name));
+}
+
 }  // namespace nox

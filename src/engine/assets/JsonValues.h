@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Color.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
@@ -25,6 +26,8 @@ std::string ReadJson(const Json& j, Vector3& out);
 std::string ReadJson(const Json& j, Quaternion& out);
 // Three numbers are r, g, b with alpha 1; four are r, g, b, a.
 std::string ReadJson(const Json& j, Color& out);
+// A key's name from the shared key table, or the code of a named key.
+std::string ReadJson(const Json& j, KeyCode& out);
 
 // The other way, for writing files: vectors and colours as arrays, rotations
 // as four numbers so they read back exactly.
@@ -32,5 +35,7 @@ Json ToJson(Vector2 v);
 Json ToJson(Vector3 v);
 Json ToJson(Quaternion q);
 Json ToJson(Color c);
+// By name; a code no key has stays a number.
+Json ToJson(KeyCode key);
 
 }  // namespace nox

@@ -29,6 +29,7 @@ struct ComponentDesc {
 // children in ObjectTree::objects.
 struct ObjectDesc {
   std::string name;
+  size_t fileIndex = 0;  // its place in the file's "objects", for messages
   int layer = 0;
   bool active = true;
   bool isStatic = false;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -58,6 +59,7 @@ std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoo
   for (size_t n = 0; n < order_.size(); ++n) {
     const size_t i = order_[n];
     ReadObject(i, tree.objects[n]);
+    tree.objects[n].fileIndex = i;
     for (size_t k = 0; k < protos_[i].size(); ++k) {
       if (!protos_[i][k].made) continue;
       tree.objects[n].components.emplace_back();
@@ -206,6 +208,21 @@ void TreeReader::ReadObject(size_t i, ObjectDesc& out) {
   ReadKey(o, "position", path, out.position);
   ReadKey(o, "rotation", path, out.rotation);
   ReadKey(o, "scale", path, out.scale);
+  CheckParts(path + "/position", out.position, kPositionRange);
+  CheckParts(path + "/scale", out.scale, kScaleRange);
+}
+
+// A level lies well within a kilometre of its origin, and a zero or negative
+// scale leaves colliders without a size (or turned inside out).
+void TreeReader::CheckParts(const std::string& path, Vector3 v, FieldRange range) {
+  for (float part : {v.x, v.y, v.z})
+    if (!range.Contains(part)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%g is outside the sound range %g to %g", static_cast<double>(part),
+                    static_cast<double>(range.min), static_cast<double>(range.max));
+      Error(path, text);
+      return;
+    }
 }
 
 void TreeReader::ReadComponent(size_t i, size_t k, ComponentDesc& out) {

@@ -56,6 +56,9 @@ class TreeReader final : public FieldReaderHost {
   void CheckKeys(const Json& j, const std::string& path, std::initializer_list<std::string_view> allowed);
   template <class T>
   void ReadKey(const Json& j, const char* key, const std::string& path, T& out);
+  void CheckParts(const std::string& path, Vector3 v, FieldRange range);
+  static constexpr FieldRange kPositionRange{-100000.0f, 100000.0f};
+  static constexpr FieldRange kScaleRange{0.001f, 10000.0f};
   void Error(std::string path, std::string message, std::string component = {}, std::string field = {});
   std::string ObjectPath(size_t i) const { return "/objects/" + std::to_string(i); }
   std::string ComponentPath(size_t i, size_t k) const { return ObjectPath(i) + "/components/" + std::to_string(k); }

@@ -1,8 +1,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace nox {
+
+[[noreturn]] void ThrowMissingReference(const std::type_info& type);
 
 // A shared asset named by its path under assets/: a template, a material,
 // an animation clip or controller, a mesh. Loaded once, shared by every user.
@@ -34,8 +37,13 @@ class AssetRef : public AssetRefBase {
   AssetRef() = default;
   AssetRef(std::shared_ptr<T> a) : AssetRefBase(std::move(a)) {}
   T* get() const { return static_cast<T*>(asset_.get()); }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Using an empty asset field raises MissingReferenceError, as an empty
+  // reference does, so it ends only the callback it occurred in.
+  T* operator->() const { return &**this; }
+  T& operator*() const {
+    if (!asset_) ThrowMissingReference(typeid(T));
+    return *get();
+  }
   std::shared_ptr<T> sharedTyped() const { return std::static_pointer_cast<T>(asset_); }
 };
 

@@ -12,12 +12,13 @@ Engine::Engine() : routines_(*this) {
 Engine::~Engine() {
   // Components leave while the systems they talk to still exist.
   while (!scenes_.empty()) {
-    Scene& s = *scenes_.back();
-    for (SceneObject* root : s.rootObjects()) DestroyNow(*root);
-    std::erase_if(s.objects_, [](const auto& o) { return o->freeing_; });
+    // Objects made by teardown callbacks land in the scene being torn down.
+    active_ = scenes_.back().get();
+    TearDown(*active_);
     scenes_.pop_back();
   }
-  for (SceneObject* root : keepAlive_->rootObjects()) DestroyNow(*root);
+  active_ = keepAlive_.get();
+  TearDown(*keepAlive_);
   keepAlive_->objects_.clear();
   routines_.Compact();
   systems_.clear();
@@ -34,6 +35,11 @@ void Engine::ForEachSystem(F&& f) {
 // The frame. Every phase of a frame runs here, in this order.
 // ---------------------------------------------------------------------------
 void Engine::RunFrame(float frameSeconds) {
+  ++frameDepth_;
+  struct FrameScope {
+    int& depth;
+    ~FrameScope() { --depth; }
+  } scope{frameDepth_};
   // Clock: the frame time is capped so a stall does not trigger a burst of physics steps.
   float unscaled = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
   float dt = unscaled * time_.timeScale;
@@ -88,6 +94,7 @@ void Engine::RunFrame(float frameSeconds) {
 
   // 8. Deferred removals, last, after everything that might still look at them.
   FlushRemovals();
+  RunDeferredUnloads();
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 }
 
@@ -297,12 +304,56 @@ std::vector<Scene*> Engine::scenes() const {
 
 void Engine::UnloadScene(Scene& scene) {
   if (&scene == keepAlive_.get()) return;
-  for (SceneObject* root : scene.rootObjects()) DestroyNow(*root);
-  for (auto& s : scenes_) std::erase_if(s->objects_, [](const auto& o) { return o->freeing_; });
+  if (!inFrame()) return UnloadSceneNow(scene);
+  // The frame's walks hold indexes into lists this would shrink.
+  if (std::find(deferredUnloads_.begin(), deferredUnloads_.end(), &scene) == deferredUnloads_.end())
+    deferredUnloads_.push_back(&scene);
+}
+
+bool Engine::Owns(const Scene& scene) const {
+  return std::any_of(scenes_.begin(), scenes_.end(), [&scene](const auto& s) { return s.get() == &scene; });
+}
+
+void Engine::RunDeferredUnloads() {
+  // Teardown callbacks may ask for more unloads; those run in this pass too.
+  while (!deferredUnloads_.empty()) {
+    Scene* scene = deferredUnloads_.front();
+    deferredUnloads_.erase(deferredUnloads_.begin());
+    if (Owns(*scene)) UnloadSceneNow(*scene);
+  }
+}
+
+void Engine::UnloadSceneNow(Scene& scene) {
+  if (&scene == keepAlive_.get() || !Owns(scene)) return;
+  TearDown(scene);
   routines_.Compact();
   CompactLists();
+  std::erase(deferredUnloads_, &scene);
   std::erase_if(scenes_, [&scene](const auto& s) { return s.get() == &scene; });
   if (active_ == &scene) active_ = scenes_.empty() ? &CreateScene("Untitled") : scenes_.front().get();
+}
+
+// Removes every object of the scene. OnDisable and OnDestroy may make new
+// objects, which land in the active scene, often this one: they are torn
+// down in further passes, after their own Awake and OnEnable. Past a bound
+// (code that makes an object from every OnDestroy) new components are held
+// asleep in a batch, so the last pass runs no callback and ends.
+void Engine::TearDown(Scene& scene) {
+  constexpr int kPassesWithCallbacks = 16;
+  for (int pass = 0;; ++pass) {
+    std::vector<SceneObject*> live;
+    for (const auto& o : scene.objects_)
+      if (!o->freeing_ && !o->transform_.parent_) live.push_back(o.get());
+    if (live.empty()) break;
+    const bool quiet = pass >= kPassesWithCallbacks;
+    if (quiet && pass == kPassesWithCallbacks)
+      log_.Error("objects kept being made while scene '" + scene.name() + "' was unloaded; the rest go without callbacks");
+    if (quiet) BeginBatch();
+    for (SceneObject* root : live) DestroyNow(*root);
+    if (quiet) --batchDepth_;  // closed without waking: what it holds is being removed
+  }
+  for (auto& s : scenes_) std::erase_if(s->objects_, [](const auto& o) { return o->freeing_; });
+  std::erase_if(keepAlive_->objects_, [](const auto& o) { return o->freeing_; });
 }
 
 void Engine::DontDestroyOnLoad(SceneObject& object) {

@@ -34,6 +34,8 @@ struct Application {
 // Everything the game reads as an engine global lives here; each test makes
 // a fresh one. Single-threaded.
 class Engine {
+  friend class SceneManager;  // completes scene loads at the frame's end with UnloadSceneNow
+
  public:
   Engine();
   ~Engine();
@@ -62,9 +64,13 @@ class Engine {
   Scene& activeScene() { return *active_; }
   Scene& CreateScene(std::string name, int buildIndex = -1);
   void SetActiveScene(Scene& scene) { active_ = &scene; }
-  // Removes a scene and everything in it at once, with OnDisable and
-  // OnDestroy calls. Not to be called from inside a component callback.
+  // Removes a scene and everything in it, with OnDisable and OnDestroy
+  // calls; objects made by those calls go with it. Outside a frame it happens
+  // at once; asked for inside a frame (from a callback) it waits for the
+  // frame's end, after the deferred removals.
   void UnloadScene(Scene& scene);
+  // True while RunFrame runs: callbacks are walking the engine's lists.
+  bool inFrame() const { return frameDepth_ > 0; }
   // Scenes in load order, the keep-alive scene excluded.
   std::vector<Scene*> scenes() const;
   // Holds the objects kept across scene loads.
@@ -130,6 +136,10 @@ class Engine {
   void DestroyComponentNow(Component& c);
   void Unlink(SceneObject& object);
   void MoveToScene(SceneObject& object, Scene& scene);
+  void UnloadSceneNow(Scene& scene);
+  void TearDown(Scene& scene);
+  void RunDeferredUnloads();
+  bool Owns(const Scene& scene) const;
 
   Time time_;
   Input input_;
@@ -158,6 +168,9 @@ class Engine {
   std::vector<PendingRemoval> delayed_;
   std::vector<RefBase> removeObjects_;
   std::vector<RefBase> removeComponents_;
+
+  int frameDepth_ = 0;
+  std::vector<Scene*> deferredUnloads_;
 
   int batchDepth_ = 0;
   std::vector<RefBase> batchObjects_;

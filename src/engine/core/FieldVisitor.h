@@ -8,6 +8,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Callbacks.h"
 #include "engine/core/Color.h"
+#include "engine/core/KeyCode.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector2.h"
@@ -19,8 +20,23 @@ class FieldVisitor;
 
 enum FieldFlags : unsigned {
   kFieldNone = 0,
-  kFieldRequired = 1,  // a missing or dangling value is a load error
+  kFieldRequired = 1,   // a missing or dangling value is a load error
+  kFieldSceneName = 2,  // a text naming a scene, which the asset check finds in the build list
 };
+
+// The sound values of a number field, both ends included. Asset loading
+// refuses a written value outside it, naming file, object and field.
+struct FieldRange {
+  float min;
+  float max;
+  bool Contains(float v) const { return v >= min && v <= max; }
+};
+
+// Lengths of collider shapes, in metres.
+inline constexpr FieldRange kSizeRange{0.001f, 10000.0f};
+// Masses of rigid bodies, in kilograms: heavier or lighter bodies make
+// Bullet's solver diverge.
+inline constexpr FieldRange kMassRange{0.001f, 100000.0f};
 
 // What a reference field may point at: its class name for messages and a
 // test that an object fits.
@@ -74,6 +90,13 @@ class FieldVisitor {
   virtual void Field(std::string_view, Vector3&) {}
   virtual void Field(std::string_view, Quaternion&) {}
   virtual void Field(std::string_view, Color&) {}
+  // A key, written in asset files by name ("Q", "Space", "F10") or by code.
+  // A visitor that does not override this sees the key as its integer code.
+  virtual void Field(std::string_view name, KeyCode& key) {
+    int code = static_cast<int>(key);
+    Field(name, code);
+    key = static_cast<KeyCode>(code);
+  }
   // A scene object or component of the same scene or template.
   virtual void Reference(std::string_view, RefBase&, const RefType&, unsigned /*flags*/) {}
   // A shared asset by path (templates, materials, clips, controllers, meshes).
@@ -81,6 +104,10 @@ class FieldVisitor {
   // An event list whose calls are set in the assets.
   virtual void Event(std::string_view, EventList&) {}
   virtual void List(std::string_view, ListAccess&) {}
+  // Called right after a text field marked kFieldSceneName was visited.
+  virtual void SceneName(std::string_view, const std::string&) {}
+  // Called right after a ranged field was visited, with its values.
+  virtual void CheckRange(std::string_view, const float* /*values*/, size_t /*count*/, FieldRange) {}
   virtual void Struct(std::string_view, StructAccess&) {}
 
   template <class T>
@@ -92,6 +119,21 @@ class FieldVisitor {
     AssetField(name, ref, AssetType::Of<T>(), flags);
   }
   void Field(std::string_view name, EventList& e) { Event(name, e); }
+  // A text with flags (kFieldSceneName).
+  void Field(std::string_view name, std::string& s, unsigned flags) {
+    Field(name, s);
+    if (flags & kFieldSceneName) SceneName(name, s);
+  }
+  // A number, or each part of a vector, with its sound range.
+  void Field(std::string_view name, float& v, FieldRange range) {
+    Field(name, v);
+    CheckRange(name, &v, 1, range);
+  }
+  void Field(std::string_view name, Vector3& v, FieldRange range) {
+    Field(name, v);
+    const float parts[3] = {v.x, v.y, v.z};
+    CheckRange(name, parts, 3, range);
+  }
   // Enumerations are stored as their integer value.
   template <class E>
     requires std::is_enum_v<E>

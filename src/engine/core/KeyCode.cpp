@@ -7,52 +7,55 @@
 namespace nox {
 
 namespace {
+
 struct Named {
-  std::string_view name;
+  std::string name;
   KeyCode key;
 };
-constexpr std::array<Named, 24> kNamed{{
-    {"None", KeyCode::None},         {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
-    {"Return", KeyCode::Return},     {"Escape", KeyCode::Escape},       {"Space", KeyCode::Space},
-    {"UpArrow", KeyCode::UpArrow},   {"DownArrow", KeyCode::DownArrow}, {"RightArrow", KeyCode::RightArrow},
-    {"LeftArrow", KeyCode::LeftArrow}, {"LeftShift", KeyCode::LeftShift}, {"RightShift", KeyCode::RightShift},
-    {"LeftControl", KeyCode::LeftControl}, {"RightControl", KeyCode::RightControl}, {"LeftAlt", KeyCode::LeftAlt},
-    {"RightAlt", KeyCode::RightAlt}, {"F1", KeyCode::F1}, {"F2", KeyCode::F2}, {"F3", KeyCode::F3},
-    {"F4", KeyCode::F4}, {"F5", KeyCode::F5}, {"F6", KeyCode::F6}, {"F7", KeyCode::F7}, {"F8", KeyCode::F8},
-}};
+
+// Every key by its one name, for recordings and asset files alike.
+const std::vector<Named>& Table() {
+  static const std::vector<Named> table = [] {
+    std::vector<Named> t = {
+        {"None", KeyCode::None},           {"Backspace", KeyCode::Backspace},   {"Tab", KeyCode::Tab},
+        {"Return", KeyCode::Return},       {"Escape", KeyCode::Escape},         {"Space", KeyCode::Space},
+        {"UpArrow", KeyCode::UpArrow},     {"DownArrow", KeyCode::DownArrow},   {"RightArrow", KeyCode::RightArrow},
+        {"LeftArrow", KeyCode::LeftArrow}, {"LeftShift", KeyCode::LeftShift},   {"RightShift", KeyCode::RightShift},
+        {"LeftControl", KeyCode::LeftControl}, {"RightControl", KeyCode::RightControl},
+        {"LeftAlt", KeyCode::LeftAlt},     {"RightAlt", KeyCode::RightAlt},
+    };
+    for (int i = 0; i < 10; ++i) t.push_back({"Alpha" + std::to_string(i), static_cast<KeyCode>('0' + i)});
+    for (int i = 0; i < 26; ++i) t.push_back({std::string(1, static_cast<char>('A' + i)), static_cast<KeyCode>('A' + i)});
+    for (int i = 0; i < 12; ++i)
+      t.push_back({"F" + std::to_string(i + 1), static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + i)});
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 std::optional<KeyCode> KeyCodeFromName(std::string_view name) {
   if (name.size() == 1 && std::isalpha(static_cast<unsigned char>(name[0])))
     return static_cast<KeyCode>(std::toupper(static_cast<unsigned char>(name[0])));
-  if (name.size() == 6 && name.substr(0, 5) == "Alpha" && std::isdigit(static_cast<unsigned char>(name[5])))
-    return static_cast<KeyCode>(name[5]);
-  for (const Named& n : kNamed)
+  for (const Named& n : Table())
     if (n.name == name) return n.key;
-  if (name == "F9") return KeyCode::F9;
-  if (name == "F10") return KeyCode::F10;
-  if (name == "F11") return KeyCode::F11;
-  if (name == "F12") return KeyCode::F12;
   return std::nullopt;
 }
 
 std::string_view KeyCodeName(KeyCode key) {
-  static const std::array<std::string, 26> letters = [] {
-    std::array<std::string, 26> a;
-    for (int i = 0; i < 26; ++i) a[static_cast<size_t>(i)] = std::string(1, static_cast<char>('A' + i));
-    return a;
-  }();
-  static const std::array<std::string, 10> digits = [] {
-    std::array<std::string, 10> a;
-    for (int i = 0; i < 10; ++i) a[static_cast<size_t>(i)] = "Alpha" + std::to_string(i);
-    return a;
-  }();
-  int k = static_cast<int>(key);
-  if (k >= 'A' && k <= 'Z') return letters[static_cast<size_t>(k - 'A')];
-  if (k >= '0' && k <= '9') return digits[static_cast<size_t>(k - '0')];
-  for (const Named& n : kNamed)
+  for (const Named& n : Table())
     if (n.key == key) return n.name;
   return "Unknown";
+}
+
+const std::vector<KeyCode>& NamedKeyCodes() {
+  static const std::vector<KeyCode> keys = [] {
+    std::vector<KeyCode> out;
+    for (const Named& n : Table()) out.push_back(n.key);
+    return out;
+  }();
+  return keys;
 }
 
 }  // namespace nox

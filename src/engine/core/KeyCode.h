@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace nox {
 
@@ -20,8 +21,12 @@ enum class KeyCode : int {
   Max = 320
 };
 
+// One table of names, shared by input recordings and asset files.
 // "Q", "q", "Space", "Alpha1", "F3", "LeftArrow" ...; empty when unknown.
 std::optional<KeyCode> KeyCodeFromName(std::string_view name);
+// The key's name; "Unknown" for a code no key has.
 std::string_view KeyCodeName(KeyCode key);
+// Every key that has a name, None included.
+const std::vector<KeyCode>& NamedKeyCodes();
 
 }  // namespace nox

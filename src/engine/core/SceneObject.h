@@ -63,6 +63,7 @@ class SceneObject final : public Object {
  private:
   friend class Engine;
   friend class Scene;
+  friend class Transform;
   SceneObject(Engine& engine, Scene& scene, std::string objectName);
   void AttachComponent(Component& c);
 

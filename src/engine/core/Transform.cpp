@@ -51,6 +51,16 @@ void Transform::Rotate(Vector3 e) { SetLocalRotation(localRotation_ * Quaternion
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(*this)) return;  // would make a cycle
+  // An object being removed keeps its place, and nothing joins one: a child
+  // moved out would stay in the new parent's list after it is freed, and a
+  // child moved in would outlive its parent.
+  SceneObject& self = sceneObject();
+  if (self.freeing_ || (newParent && newParent->sceneObject().freeing_)) {
+    const SceneObject& dying = self.freeing_ ? self : newParent->sceneObject();
+    self.engine().log().Error("'" + self.name + "' cannot be reparented while '" + dying.name +
+                              "' is being removed; it keeps its parent");
+    return;
+  }
   Vector3 wp = position();
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();

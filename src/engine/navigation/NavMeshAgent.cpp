@@ -122,16 +122,17 @@ bool NavMeshAgent::RequestTarget() {
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
+  if (crowdAgent()) {
+    // A target off the mesh is refused and the agent walks on to the old one.
+    unsigned ref = 0;
+    Vector3 onMesh;
+    if (!nav_->FindNearest(target, ref, onMesh)) return false;
+  }
   destination_ = target;
   hasDestination_ = true;
   arrived_ = false;
-  if (!crowdAgent()) return false;
-  if (stopped_) {
-    unsigned ref = 0;
-    Vector3 onMesh;
-    return nav_->FindNearest(target, ref, onMesh);
-  }
-  return RequestTarget();
+  if (!crowdAgent()) return false;  // kept for when the agent joins the mesh
+  return stopped_ || RequestTarget();
 }
 
 void NavMeshAgent::SetStopped(bool stopped) {

@@ -40,7 +40,8 @@ class NavMeshAgent final : public Component {
   std::string ToString() const;
 
   // Walks to the point nearest `target` on the mesh. False when the agent
-  // is not on the mesh or no mesh lies near `target`.
+  // is not on the mesh yet (the target is kept for when it joins) or no mesh
+  // lies near `target` (refused: destination() and the walk stay as they were).
   bool SetDestination(Vector3 target);
   Vector3 destination() const { return destination_; }
   // A stopped agent brakes at its acceleration and keeps its destination;

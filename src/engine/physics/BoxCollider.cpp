@@ -11,7 +11,7 @@ void BoxCollider::SetSize(Vector3 value) {
 
 void BoxCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
-  v.Field("size", size_);
+  v.Field("size", size_, kSizeRange);
 }
 
 }  // namespace nox

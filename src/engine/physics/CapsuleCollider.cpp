@@ -21,8 +21,8 @@ void CapsuleCollider::SetDirection(int axis) {
 
 void CapsuleCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
-  v.Field("radius", radius_);
-  v.Field("height", height_);
+  v.Field("radius", radius_, kSizeRange);
+  v.Field("height", height_, kSizeRange);
   v.Field("direction", direction_);
 }
 

@@ -76,6 +76,8 @@ class Collider : public Component {
   uint64_t listenersSerial_ = 0;             //   the one numbered listenersSerial_
   unsigned listenerMask_ = 0;                // the callbacks they override, together
   Behaviour* soleListener_ = nullptr;        // listeners_[0] when it is the only one
+  const SceneObject* listenersBody_ = nullptr;  // the body's object when it is another one, listed after
+  uint64_t listenersBodyVersion_ = 0;           //   as of its components version
 };
 
 }  // namespace nox

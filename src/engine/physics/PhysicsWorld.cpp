@@ -598,6 +598,32 @@ struct PhysicsWorld::Impl {
     return p.rotation;
   }
 
+  static bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+  static bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+  }
+
+  // A body whose simulated pose is no longer finite (extreme masses, forces
+  // or speeds) goes back to its last pose at rest; a NaN never reaches a
+  // transform. Reported once per body.
+  void ResetNonFinite(ColliderProxy& p) {
+    btRigidBody& body = *p.rigid;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.clearForces();
+    const btTransform pose = ShapePose(p, PoseOf(p.collider->transform()));
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    world.updateSingleAabb(&body);
+    UpdateWorldShape(p, pose);
+    if (p.reportedNonFinite) return;
+    p.reportedNonFinite = true;
+    self.engine_.log().Error("the rigid body of '" + p.collider->sceneObject().name +
+                             "' reached a position or rotation that is not a finite number; it was put back at rest");
+  }
+
   // Dynamic bodies into their transforms; MovePosition's velocity taken off again.
   void ReadBack() {
     for (auto& pp : proxies) {
@@ -613,6 +639,10 @@ struct PhysicsWorld::Impl {
       Quaternion q = RotationOf(p, tr.getBasis());
       Vector3 at = FromBt(tr.getOrigin()) - q * p.offset;
       Transform& t = p.collider->transform();
+      if (!Finite(at) || !Finite(q)) [[unlikely]] {
+        ResetNonFinite(p);
+        continue;
+      }
       if (t.parent()) {
         t.SetPositionAndRotation(at, q);
       } else {
@@ -749,19 +779,33 @@ struct PhysicsWorld::Impl {
   // cost one test.
   static constexpr unsigned kPhysicsCallbacks =
       Behaviour::kTriggerEnter | Behaviour::kTriggerStay | Behaviour::kTriggerExit | Behaviour::kCollisionEnter;
+  // A collider that moves with a rigid body on another object (a volume on a
+  // child of a compound body) reports to that body's object too, after its
+  // own: listeners on the root hear every part, each report once.
   void ListListeners(Collider& c) {
     c.listenersSerial_ = dispatchSerial;
     const SceneObject& object = c.sceneObject();
-    if (c.listenersVersion_ == object.componentsVersion()) return;
+    const Rigidbody* body = c.attachedRigidbody();
+    const SceneObject* bodyObject = body && &body->sceneObject() != &object ? &body->sceneObject() : nullptr;
+    const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+    if (c.listenersVersion_ == object.componentsVersion() && c.listenersBody_ == bodyObject &&
+        c.listenersBodyVersion_ == bodyVersion)
+      return;
     c.listenersVersion_ = object.componentsVersion();
+    c.listenersBody_ = bodyObject;
+    c.listenersBodyVersion_ = bodyVersion;
     c.listeners_.clear();
     c.listenerMask_ = 0;
-    for (const auto& comp : object.components()) {
-      Behaviour* b = AsBehaviour(comp.get());
-      if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
-      c.listeners_.push_back(b);
-      c.listenerMask_ |= b->callbackMask();
-    }
+    auto add = [&](const SceneObject& o) {
+      for (const auto& comp : o.components()) {
+        Behaviour* b = AsBehaviour(comp.get());
+        if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
+        c.listeners_.push_back(b);
+        c.listenerMask_ |= b->callbackMask();
+      }
+    };
+    add(object);
+    if (bodyObject) add(*bodyObject);
     c.soleListener_ = c.listeners_.size() == 1 ? c.listeners_[0] : nullptr;
   }
 

@@ -65,7 +65,14 @@ struct PhysicsStats {
 //   5. reports, in that order: leaves caused by colliders removed since the
 //      last step, then per pair enter / stay / leave, then collision enters.
 // Each report goes to every Behaviour on the collider's scene object, enabled
-// or not, each call guarded so one throwing callback does not stop the rest.
+// or not, and, when the collider moves with a rigid body on another object
+// (volumes on the children of a compound body), to every Behaviour on that
+// body's object too: each once, each call guarded so one throwing callback
+// does not stop the rest.
+//
+// Queries (Raycast, OverlapSphere) ignore trigger colliders unless the caller
+// passes QueryTriggers::Collide: a sight line or a ground probe should not
+// stop at a pickup's volume, while a search for volumes asks for them.
 // Colliders switched off during the reports produce their leaves in the same
 // step; colliders destroyed outside a step report their leaves as they go
 // (scene unloads and the engine's own teardown included, so behaviours that

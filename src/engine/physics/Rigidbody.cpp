@@ -146,7 +146,7 @@ void Rigidbody::WakeUp() {
 Collider* Rigidbody::shapeCollider() const { return shape_ && shape_->inWorld() ? shape_ : nullptr; }
 
 void Rigidbody::VisitFields(FieldVisitor& v) {
-  v.Field("mass", mass_);
+  v.Field("mass", mass_, kMassRange);
   v.Field("drag", drag_);
   v.Field("angularDrag", angularDrag_);
   v.Field("useGravity", useGravity_);

@@ -11,7 +11,7 @@ void SphereCollider::SetRadius(float value) {
 
 void SphereCollider::VisitFields(FieldVisitor& v) {
   Collider::VisitFields(v);
-  v.Field("radius", radius_);
+  v.Field("radius", radius_, kSizeRange);
 }
 
 }  // namespace nox

@@ -32,6 +32,17 @@ std::shared_ptr<const SceneLoadOperation> SceneManager::LoadSceneAsync(std::stri
 }
 
 bool SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+  if (engine_.inFrame()) {
+    // A callback's walk would see its lists shrink: the load waits for this frame's end.
+    if (build_.IndexOf(name) < 0) {
+      engine_.log().Error("scene '" + std::string(name) + "' is not in the build's scene list");
+      return false;
+    }
+    auto op = std::make_shared<SceneLoadOperation>();
+    op->sceneName = std::string(name);
+    pending_.push_back({op, mode, engine_.time().frameCount - 1});
+    return true;
+  }
   SceneLoadOperation op{std::string(name)};
   return Complete(op, mode);
 }
@@ -53,35 +64,60 @@ void SceneManager::EndFrame() {
     ready.push_back(std::move(p));
     return true;
   });
-  for (Pending& p : ready) Complete(*p.op, p.mode);
+  // Every file is read and checked first. Of the loads that can be built, a
+  // single-mode one replaces everything before it: the last one wins, and the
+  // loads it would unload at once are never built.
+  std::vector<std::optional<ObjectTree>> trees;
+  size_t first = 0;
+  for (size_t i = 0; i < ready.size(); ++i) {
+    trees.push_back(Prepare(*ready[i].op));
+    if (trees.back() && ready[i].mode == LoadSceneMode::Single) first = i;
+  }
+  for (size_t i = 0; i < ready.size(); ++i) {
+    if (!trees[i]) continue;
+    if (i < first) {
+      engine_.log().Info("the load of scene '" + ready[i].op->sceneName + "' gave way to the later load of '" +
+                         ready[first].op->sceneName + "'");
+      continue;
+    }
+    Build(*ready[i].op, ready[i].mode, *trees[i]);
+  }
 }
 
 bool SceneManager::Complete(SceneLoadOperation& op, LoadSceneMode mode) {
+  std::optional<ObjectTree> tree = Prepare(op);
+  return tree && Build(op, mode, *tree);
+}
+
+std::optional<ObjectTree> SceneManager::Prepare(SceneLoadOperation& op) {
   op.isDone = true;
-  const int index = build_.IndexOf(op.sceneName);
-  if (index < 0) {
+  if (build_.IndexOf(op.sceneName) < 0) {
     engine_.log().Error("scene '" + op.sceneName + "' is not in the build's scene list");
-    return false;
+    return std::nullopt;
   }
   AssetErrors errors;
   std::optional<ObjectTree> tree = assets_.ParseTree(BuildList::ScenePath(op.sceneName), false, errors);
   if (!tree) {
     for (const AssetError& e : errors) engine_.log().Error(e.ToString());
     engine_.log().Error("scene '" + op.sceneName + "' was not loaded; the open scenes stay");
-    return false;
   }
+  return tree;
+}
+
+bool SceneManager::Build(SceneLoadOperation& op, LoadSceneMode mode, ObjectTree& tree) {
+  const int index = build_.IndexOf(op.sceneName);
   std::vector<Scene*> old = engine_.scenes();
   Scene& scene = engine_.CreateScene(op.sceneName, index);
   if (mode == LoadSceneMode::Single)
-    for (Scene* s : old) engine_.UnloadScene(*s);
+    for (Scene* s : old) engine_.UnloadSceneNow(*s);
   Scene& previous = engine_.activeScene();
   engine_.SetActiveScene(scene);
   try {
-    tree->Instantiate(engine_);
+    tree.Instantiate(engine_);
   } catch (const std::exception& e) {
     engine_.log().Error("scene '" + op.sceneName + "' could not be built: " + e.what());
     if (mode == LoadSceneMode::Additive) engine_.SetActiveScene(previous);
-    engine_.UnloadScene(scene);
+    engine_.UnloadSceneNow(scene);
     return false;
   }
   if (mode == LoadSceneMode::Additive) engine_.SetActiveScene(previous);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/BuildList.h"
+#include "engine/assets/ObjectTree.h"
 #include "engine/core/Callbacks.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/scenes/LoadSceneMode.h"
@@ -24,6 +25,8 @@ class Scene;
 // then, in single mode, every open scene is unloaded (objects kept alive
 // across loads stay, and routines of the removed objects end unrun), the new
 // scene's objects are made, and sceneLoaded is raised with the new scene.
+// Of several single-mode loads that complete at one frame's end, the last
+// that can be built wins; the ones before it are never built.
 class SceneManager final : public EngineSystem {
  public:
   SceneManager(Engine& engine, AssetDatabase& assets, BuildList build);
@@ -37,7 +40,9 @@ class SceneManager final : public EngineSystem {
 
   std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(std::string_view name,
                                                            LoadSceneMode mode = LoadSceneMode::Single);
-  // Loads now, for start-up and tools; not from inside a component callback.
+  // Loads now, for start-up and tools. Asked for inside a frame (from a
+  // callback) it waits for that frame's end, as an async load asked for in
+  // the frame before would; false when the scene is not in the build.
   bool LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   bool LoadBootScene();
 
@@ -52,6 +57,8 @@ class SceneManager final : public EngineSystem {
     uint64_t askedInFrame;
   };
   bool Complete(SceneLoadOperation& op, LoadSceneMode mode);
+  std::optional<ObjectTree> Prepare(SceneLoadOperation& op);
+  bool Build(SceneLoadOperation& op, LoadSceneMode mode, ObjectTree& tree);
 
   Engine& engine_;
   AssetDatabase& assets_;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Utf8.h"
 
 extern char** environ;
 
@@ -20,6 +21,29 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
   for (size_t i = 0; i < prefix.size(); ++i)
     if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
   return true;
+}
+
+// Characters that hide what an address says: Unicode spaces, C1 controls,
+// and format characters (soft hyphen, zero-width ones, bidirectional overrides).
+bool IsHidden(char32_t c) {
+  if (c <= 0x20 || (c >= 0x7f && c <= 0xa0)) return true;
+  if (c == 0xad || c == 0x61c || c == 0x180e || c == 0x1680 || c == 0x3000 || c == 0xfeff) return true;
+  if (c >= 0x600 && c <= 0x605) return true;
+  if (c == 0x6dd || c == 0x70f || c == 0x8e2) return true;
+  if (c >= 0x2000 && c <= 0x200f) return true;  // spaces, zero-width, marks
+  if (c >= 0x2028 && c <= 0x202f) return true;  // separators, embeddings, overrides
+  if (c >= 0x205f && c <= 0x206f) return true;  // joiners, invisible operators, isolates
+  if (c >= 0xfff9 && c <= 0xfffb) return true;
+  if (c == 0x110bd || c == 0x110cd || (c >= 0x1d173 && c <= 0x1d17a)) return true;
+  return c == 0xe0001 || (c >= 0xe0020 && c <= 0xe007f);
+}
+
+// "user@host" before the host makes an address read as one site and open another.
+bool HasUserInfo(std::string_view address) {
+  size_t start = address.find("://") + 3;
+  size_t end = address.find_first_of("/?#", start);
+  std::string_view authority = address.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+  return authority.find('@') != std::string_view::npos;
 }
 
 }  // namespace
@@ -40,17 +64,18 @@ bool WebBrowser::IsAllowed(std::string_view address) {
   if (address.empty() || address.front() == '-') return false;
   const bool web = (StartsWithNoCase(address, "https://") && address.size() > 8) ||
                    (StartsWithNoCase(address, "http://") && address.size() > 7);
-  if (!web) return false;
-  return std::none_of(address.begin(), address.end(), [](char c) {
-    auto u = static_cast<unsigned char>(c);
-    return u <= 0x20 || u == 0x7f;
-  });
+  if (!web || HasUserInfo(address)) return false;
+  std::vector<char32_t> chars;
+  if (!DecodeUtf8(address, &chars)) return false;
+  return std::none_of(chars.begin(), chars.end(), IsHidden);
 }
 
 bool WebBrowser::Open(std::string_view address) {
   std::string a(address);
   if (!IsAllowed(a)) {
-    engine_.log().Error("refused to open '" + a + "': only http and https addresses without spaces or control characters are opened");
+    engine_.log().Error("refused to open '" + a +
+                        "': only http and https addresses in UTF-8, without spaces, control or format characters and "
+                        "without a user name before the host are opened");
     return false;
   }
   requests_.push_back(a);

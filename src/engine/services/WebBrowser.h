@@ -11,8 +11,10 @@ namespace nox {
 class Engine;
 
 // Opens web addresses in the system's browser. Only http and https
-// addresses are accepted, and none that begins with "-" or holds control
-// characters or spaces. The browser is started as `xdg-open <address>` by
+// addresses are accepted, and none that begins with "-", is not valid UTF-8,
+// holds control characters, spaces (Unicode ones too) or format characters
+// (zero-width ones, bidirectional overrides), or names a user before the
+// host ("https://example.com@other.example/"). The browser is started as `xdg-open <address>` by
 // posix_spawnp with an argument array, never through a shell, so nothing in
 // an address can run a command. Problems are logged, never thrown.
 //

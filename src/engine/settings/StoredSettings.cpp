@@ -15,6 +15,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/JsonNesting.h"
+#include "engine/core/Utf8.h"
 
 namespace nox {
 namespace {
@@ -35,6 +36,23 @@ bool FitsFloat(const Json& v) {
 }
 
 bool IsSet(const char* s) { return s && *s; }
+
+// Bytes outside printable ASCII as \xNN, so a warning shows a broken name.
+std::string Printable(std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (char c : s) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    }
+  }
+  return out;
+}
 
 std::string Errno() { return std::strerror(errno); }
 
@@ -59,7 +77,7 @@ StoredSettings::StoredSettings(Log& log, std::filesystem::path directory)
 }
 
 StoredSettings::~StoredSettings() {
-  if (dirty_) Save();
+  if (dirty_) Save();  // Save never throws
 }
 
 StoredSettings& StoredSettings::Install(Engine& engine, std::optional<std::filesystem::path> directory) {
@@ -85,6 +103,14 @@ std::filesystem::path StoredSettings::DirectoryFrom(const char* noxDataDir, cons
 }
 
 void StoredSettings::Set(std::string_view key, Value value) {
+  // The file is UTF-8 JSON: a key or text that is not valid UTF-8 could not
+  // be written, so it is refused here rather than failing every later save.
+  const std::string* text = std::get_if<std::string>(&value);
+  if (!IsValidUtf8(key) || (text && !IsValidUtf8(*text))) {
+    log_.Warning("setting '" + Printable(key) + "' was not stored: " +
+                 (IsValidUtf8(key) ? "its text" : "its name") + " is not valid UTF-8");
+    return;
+  }
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   if (it == values_.end()) values_.emplace(std::string(key), std::move(value));
@@ -188,8 +214,14 @@ std::string StoredSettings::Serialise() const {
 bool StoredSettings::Save() {
   if (!dirty_) return true;
   std::string why;
+  std::string text;
+  try {
+    text = Serialise();
+  } catch (const std::exception& e) {
+    why = e.what();
+  }
   if (!writable_) why = "the unreadable file in its place is kept";
-  else if (WriteAtomically(Serialise(), why)) {
+  else if (!text.empty() && WriteAtomically(text, why)) {
     dirty_ = false;
     warnedWrite_ = false;
     return true;

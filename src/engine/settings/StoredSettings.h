@@ -22,6 +22,8 @@ class Log;
 // full disk leaves the old file or the new one, never a torn one. A file
 // that cannot be read or parsed gives one warning naming it, is moved aside
 // (kept for the user, never overwritten) and play goes on with defaults.
+// A key or text that is not valid UTF-8 is refused with a warning, and no
+// save throws: a failed one is a warning and a false result.
 class StoredSettings final : public EngineSystem {
  public:
   using Value = std::variant<int, float, std::string>;

@@ -5,12 +5,27 @@
 #include "game/combat/HealthController.h"
 #include "game/player/PlayerController.h"
 
+namespace {
+
+// Makes the noise of the fighter component `Noisy` on `fighter`, if it carries one.
+template <class Noisy>
+bool CreateNoiseOf(nox::SceneObject& fighter) {
+  Noisy* noisy = fighter.GetComponent<Noisy>();
+  if (!noisy) return false;
+  noisy->CreateNoise();
+  return true;
+}
+
+}  // namespace
+
 bool Weapon_Base::CanShoot() const { return currentTarget.alive() && owner->Alive; }
 
 void Weapon_Base::MakeShot() {
   HealthController* o = owner.get();
   if (!o || o->Team != 0) return;
-  if (auto* player = o->sceneObject().GetComponent<PlayerController>()) player->CreateNoise();
+  // Only the fighters of the player's side that have a noise of their own
+  // alert the enemies; a possessed host's health component has none.
+  CreateNoiseOf<PlayerController>(o->sceneObject());
 }
 
 void Weapon_Base::VisitFields(nox::FieldVisitor& v) {

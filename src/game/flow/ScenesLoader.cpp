@@ -32,12 +32,17 @@ nox::Routine ScenesLoader::ConsentRoutine() {
                                                                                       nox::LoadSceneMode mode) {
     if (ScenesLoader* loader = self.get()) loader->OnSceneLoaded(scene, mode);
   };
-  privacyWindow->SetActive(!Agreed());
+  privacyWindow->SetActive(!skipConsent_ && !Agreed());
   // The consent window writes the setting; it is looked at once a frame,
   // after drawing. With consent stored, loading starts at once.
-  while (!Agreed()) co_await nox::WaitForEndOfFrame{};
+  while (!skipConsent_ && !Agreed()) co_await nox::WaitForEndOfFrame{};
   privacyWindow->SetActive(false);
   LoadMainScene();
+}
+
+void ScenesLoader::StartIn(std::string scene) {
+  mainScene = std::move(scene);
+  skipConsent_ = true;
 }
 
 void ScenesLoader::LoadMainScene() {
@@ -48,7 +53,7 @@ void ScenesLoader::LoadMainScene() {
 void ScenesLoader::OnSceneLoaded(nox::Scene&, nox::LoadSceneMode) { loadingScreen->SetActive(false); }
 
 void ScenesLoader::VisitFields(nox::FieldVisitor& v) {
-  v.Field("mainScene", mainScene);
+  v.Field("mainScene", mainScene, nox::kFieldSceneName);
   v.Field("privacyWindow", privacyWindow, nox::kFieldRequired);
   v.Field("loadingScreen", loadingScreen, nox::kFieldRequired);
 }

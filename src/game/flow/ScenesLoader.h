@@ -20,6 +20,9 @@ class ScenesLoader : public nox::Behaviour {
   // Shows the loading screen and starts loading the main scene in place of
   // the open ones; returns at once.
   void LoadMainScene();
+  // Makes `scene` the main scene and skips the consent window: a start in a
+  // named scene from the command line. Called before the loader's Start.
+  void StartIn(std::string scene);
   // Hides the loading screen once a scene has finished loading.
   void OnSceneLoaded(nox::Scene& scene, nox::LoadSceneMode mode);
 
@@ -32,6 +35,7 @@ class ScenesLoader : public nox::Behaviour {
   bool Agreed() const;
 
   std::string mainScene = "Level 1";
+  bool skipConsent_ = false;
   nox::Ref<nox::SceneObject> privacyWindow;
   nox::Ref<nox::SceneObject> loadingScreen;
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/assets/AssetChecker.h"
 #include "engine/assets/AssetFixture.h"
@@ -38,6 +39,49 @@ TEST_F(AssetTest, CheckPrintsEveryErrorOnceAndCountsThem) {
                            r + "/templates/Bad.json: /objects/0/components/0/type: unknown component type 'Nope'\n" +
                            r + "/scenes/Boot.json: /objects/0/components/0 (Gun).boltTemplate: cannot load asset 'templates/Bad.json'\n" +
                            r + "/scenes/Gone.json: cannot be read (missing or not permitted)\n");
+}
+
+// A door of a game: leads to a scene, and opens by name. Its operation needs
+// a system the checker's probe never has, as many game operations do.
+struct Door : Behaviour {
+  std::string scene;
+  int opened = 0;
+  void VisitFields(FieldVisitor& v) override {
+    v.Field("scene", scene, kFieldSceneName);
+    v.Field("onOpen", onOpen);
+  }
+  bool Call(std::string_view method, const CallArg&) override {
+    if (method == "Open") {
+      ++opened;
+      throw std::logic_error("no door system is installed");
+    }
+    return method == "Knock";
+  }
+  EventList onOpen;
+};
+
+TEST_F(AssetTest, CheckFindsCallsNobodyAnswersAndScenesOutsideTheBuild) {
+  engine.components().Register<Door>("Door");
+  Write("build.json", R"({"scenes": ["Boot"]})");
+  Write("scenes/Boot.json", R"({"objects": [
+    {"id": 1, "name": "Window", "components": [{"type": "Button", "id": 2}, {"type": "Health", "id": 3}]},
+    {"id": 4, "name": "Exit", "components": [{"type": "Door", "id": 5, "fields": {"scene": "Boot", "onOpen": [
+      {"target": 1, "method": "Press"}, {"target": 2, "method": "Press", "arg": "x"}, {"target": 1, "method": "SetActive", "arg": false},
+      {"target": 5, "method": "Open"}, {"target": 4, "method": "Knock"},
+      {"target": 1, "method": "Pres"}, {"target": 3, "method": "Press"}]}}]}]})");
+  Write("scenes/Extra.json", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Door", "fields": {"scene": "Level 9"}}]}]})");
+  Write("templates/Trap.json", R"({"objects": [{"id": 1, "components": [{"type": "Door", "fields": {"onOpen": [{"target": 1, "method": "Spring"}]}}]}]})");
+  std::ostringstream out;
+  const int count = CheckAssets(engine, out);
+  const std::string r = root.generic_string();
+  EXPECT_EQ(count, 5) << out.str();
+  EXPECT_EQ(out.str(),
+            r + "/scenes/Boot.json: /objects/1/components/0 (Door).onOpen: event call 'Pres': no component of 'Window' answers it\n" +
+            r + "/scenes/Boot.json: /objects/1/components/0 (Door).onOpen: event call 'Press': Health on 'Window' does not answer it\n" +
+            r + "/scenes/Extra.json: scene 'Extra' is not in the build list (build.json)\n" +
+            r + "/scenes/Extra.json: /objects/1/components/0 (Door).scene: scene 'Level 9' is not in the build list\n" +
+            r + "/templates/Trap.json: /objects/0/components/0 (Door).onOpen: event call 'Spring': no component of 'Object' answers it\n");
+  EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
 }
 
 }  // namespace

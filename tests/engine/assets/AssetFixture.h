@@ -45,6 +45,8 @@ struct Gun : Behaviour {
   std::string label = "gun";
   Vector2 spread{0.1f, 0.2f};
   Vector3 offset{0, 1, 0};
+  float weight = 2.0f;       // a ranged number
+  Vector3 bounds{1, 1, 1};  // a ranged vector
   Quaternion aim{};
   Color tint = Color::white();
   FireMode mode = FireMode::Single;
@@ -67,6 +69,8 @@ struct Gun : Behaviour {
     v.Field("label", label);
     v.Field("spread", spread);
     v.Field("offset", offset);
+    v.Field("weight", weight, kMassRange);
+    v.Field("bounds", bounds, kSizeRange);
     v.Field("aim", aim);
     v.Field("tint", tint);
     v.Field("mode", mode);

@@ -1,4 +1,5 @@
 #include "support/EngineTest.h"
+#include "engine/core/Asset.h"
 
 namespace nox::test {
 namespace {
@@ -100,6 +101,21 @@ TEST_F(EngineTest, MissingReferenceEndsOnlyItsCallback) {
   EXPECT_EQ(after.n, 3);
   EXPECT_EQ(Errors(), 3u);
   EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "MissingReferenceError in Broken.Update on 'broken'"));
+}
+
+// An empty asset field used without a test fails the same way.
+struct BrokenAsset : Behaviour {
+  AssetRef<Asset> asset;
+  void Update() override { (void)asset->path.size(); }
+};
+
+TEST_F(EngineTest, EmptyAssetFieldEndsOnlyItsCallback) {
+  Make("broken").AddComponent<BrokenAsset>();
+  auto& after = Make("after").AddComponent<Counter>();
+  Frames(2);
+  EXPECT_EQ(after.n, 2);
+  EXPECT_EQ(Errors(), 2u);
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "MissingReferenceError in BrokenAsset.Update on 'broken'"));
 }
 
 TEST_F(EngineTest, BehavioursEnabledDuringAWalkJoinNextFrame) {

@@ -116,6 +116,19 @@ TEST_F(NavTest, PartialDestinationEndsAtTheNearestReachablePoint) {
   EXPECT_EQ(agent.remainingDistance(), 0.0f);
 }
 
+TEST_F(NavTest, ATargetOffTheMeshIsRefusedAndTheOldOneStays) {
+  BuildLevel();
+  NavMeshAgent& agent = MakeAgent({5, 0, 0});
+  ASSERT_TRUE(agent.SetDestination({-8, 0, 8}));
+  Frames(2);
+  for (Vector3 off : {Vector3(400, 0, 400), Vector3(0, 80, 0)}) {
+    EXPECT_FALSE(agent.SetDestination(off));
+    EXPECT_EQ(agent.destination(), Vector3(-8, 0, 8));
+  }
+  engine.RunSeconds(8.0f, kFrame);
+  EXPECT_LT(Horizontal(agent.transform().position(), {-8, 0, 8}), 0.5f);
+}
+
 TEST_F(NavTest, MovingTheTransformFromOutsideIsAWarp) {
   BuildLevel();
   NavMeshAgent& agent = MakeAgent({-5, 0, 0});

@@ -1,3 +1,4 @@
+#include <cmath>
 #include "PhysicsTest.h"
 
 namespace nox::test {
@@ -205,6 +206,31 @@ TEST_F(PhysicsTest, SolidChildOfAKinematicMoverPushesInTheStepOfTheMove) {
   Steps(1);
   EXPECT_GT(crate.transform().position().x, 3.0f);  // pushed out of the overlap in that step
   EXPECT_EQ(crateBody.shapeCollider()->sceneObject().name, "crate");
+}
+
+// Extreme values that slip past every check (a mass of 1e38 against the
+// ground, a force beyond float range) make Bullet's pose NaN or infinite:
+// the body is put back where it was, at rest, and that is reported once.
+TEST_F(PhysicsTest, ABodyWhosePoseTurnsNonFiniteIsResetAndReportedOnce) {
+  Ground();
+  SceneObject& heavy = At("heavy", {0, 0.5f, 0});
+  Sphere(heavy, 0.5f);
+  Body(heavy).SetMass(1e38f);
+  SceneObject& pushed = At("pushed", {5, 0.5f, 0});
+  Sphere(pushed, 0.5f);
+  Rigidbody& rb = Body(pushed, false, false);
+  for (int i = 0; i < 30; ++i) {
+    rb.AddForce({3e38f, 3e38f, 0}, ForceMode::VelocityChange);
+    Steps(1);
+    for (SceneObject* o : {&heavy, &pushed}) {
+      Vector3 p = o->transform().position();
+      Quaternion q = o->transform().rotation();
+      ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << o->name << " step " << i;
+      ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.w)) << o->name << " step " << i;
+    }
+  }
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "the rigid body of 'heavy' reached a position or rotation"));
+  EXPECT_LE(Errors(), 2u);  // once per body at most
 }
 
 }  // namespace

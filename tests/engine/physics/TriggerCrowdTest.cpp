@@ -76,7 +76,10 @@ class TriggerCrowdTest : public PhysicsTest {
         triggers.push_back(&Track(o, Sphere(o, 0.5f + Unit(), true)));
         Body(o, true, false);
       } else if (kind == 3) {  // a kinematic fighter with a volume on a child
-        Track(o, Capsule(o, 0.4f, 1.8f));
+        // Untracked: the root hears its volume's reports too, and a tracker
+        // cannot tell which of its parts a report is about.
+        Capsule(o, 0.4f, 1.8f);
+        movers.push_back(&o);
         Body(o, true, false);
         SceneObject& range = At(o.name + "-range", o.transform().position() + Vector3(0, 1, 0), &o.transform());
         triggers.push_back(&Track(range, Sphere(range, 1.0f + 2.0f * Unit(), true)));
@@ -135,8 +138,8 @@ class TriggerCrowdTest : public PhysicsTest {
         Rigidbody* a = t->attachedRigidbody();
         if (a && a == other->attachedRigidbody()) continue;
         if (FixedLike(*t) && FixedLike(*other)) continue;
-        want.insert({t, other});
-        want.insert({other, t});
+        if (t->GetComponent<Tracker>()) want.insert({t, other});
+        if (other->GetComponent<Tracker>()) want.insert({other, t});
       }
     }
     return want;

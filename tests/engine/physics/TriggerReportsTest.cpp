@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <stdexcept>
 
 #include "PhysicsTest.h"
@@ -327,6 +328,39 @@ TEST_F(PhysicsTest, ListenersFollowBehavioursAddedAndRemovedBetweenSteps) {
   Steps(2);
   EXPECT_EQ(added.stays, 4);
   EXPECT_EQ(replacement.stays, 2);
+  EXPECT_EQ(Errors(), 0u);
+}
+
+// A compound body: the rigid body and the listener on the root, the volumes
+// on children. Each part's report reaches the child and the root, once each.
+TEST_F(PhysicsTest, ReportsOfACompoundBodyReachItsRootOnce) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.isStatic = true;
+  Box(zone, {2, 2, 2}, true);
+  SceneObject& ground = Ground(-3.0f);
+  (void)ground;
+
+  SceneObject& fighter = At("fighter", {5, 0, 0});
+  Body(fighter, true);
+  Record(fighter);
+  SceneObject& fist = At("fist", {5, 0, 0}, &fighter.transform());
+  Sphere(fist, 0.5f, true);
+  Record(fist);
+  SceneObject& torso = At("torso", {5, -2.4f, 0}, &fighter.transform());
+  Sphere(torso, 0.5f);
+
+  Steps(1);
+  Take();
+  fighter.GetComponent<Rigidbody>()->MovePosition({0, 0, 0});
+  Steps(1);
+  std::vector<std::string> got = Take();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"fighter: enter zone", "fist: enter zone"}));
+  fighter.GetComponent<Rigidbody>()->MovePosition({5, 0, 0});
+  Steps(1);
+  got = Take();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"fighter: exit zone", "fist: exit zone"}));
   EXPECT_EQ(Errors(), 0u);
 }
 

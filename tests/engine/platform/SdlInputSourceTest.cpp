@@ -1,7 +1,9 @@
+#include <algorithm>
 #include "engine/platform/SdlInputSource.h"
 
 #include <SDL.h>
 
+#include "engine/replay/InputRecordFile.h"
 #include "support/EngineTest.h"
 
 namespace nox::test {
@@ -190,6 +192,34 @@ TEST(SdlKeyMap, MapsTheKeysTheGameTests) {
       {SDLK_PRINTSCREEN, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(SdlInputSource::MapKey(c.sdl), c.key) << SDL_GetKeyName(c.sdl);
+}
+
+// Every key the input source can produce has a name, and a recording holding
+// it reads back as the same key, both ways of the shared name table.
+TEST(KeyNames, EveryProducedKeyRoundTripsThroughARecording) {
+  std::vector<KeyCode> produced;
+  for (SDL_Keycode sym = 0; sym < 128; ++sym)
+    if (auto key = SdlInputSource::MapKey(sym)) produced.push_back(*key);
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
+    if (auto key = SdlInputSource::MapKey(SDL_SCANCODE_TO_KEYCODE(scancode))) produced.push_back(*key);
+  ASSERT_GT(produced.size(), 60u);
+  for (KeyCode key : {KeyCode::F9, KeyCode::F10, KeyCode::F11, KeyCode::F12})
+    EXPECT_NE(std::find(produced.begin(), produced.end(), key), produced.end());
+
+  InputRecordFile file;
+  for (KeyCode key : produced) {
+    EXPECT_NE(KeyCodeName(key), "Unknown") << static_cast<int>(key);
+    file.frames.push_back({0.02f, {{InputEvent::Kind::KeyDown, key, {}}, {InputEvent::Kind::KeyUp, key, {}}}});
+  }
+  for (KeyCode key : NamedKeyCodes()) {
+    EXPECT_EQ(KeyCodeFromName(KeyCodeName(key)), key) << KeyCodeName(key);
+    file.frames.push_back({0.02f, {{InputEvent::Kind::KeyDown, key, {}}}});
+  }
+  InputRecordFile back;
+  std::string error;
+  ASSERT_TRUE(back.FromText(file.ToText(), "keys.noxinput", error)) << error;
+  ASSERT_EQ(back.frames.size(), file.frames.size());
+  for (size_t i = 0; i < file.frames.size(); ++i) EXPECT_EQ(back.frames[i].events, file.frames[i].events) << i;
 }
 
 }  // namespace

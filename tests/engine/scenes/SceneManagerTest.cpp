@@ -150,5 +150,46 @@ TEST_F(SceneManagerTest, AdditiveLoadJoinsTheOpenScenes) {
   EXPECT_NE(engine.FindObject("Soldier"), nullptr);
 }
 
+// Loads a scene at once from its frame call, as code written for a
+// synchronous engine does, then keeps using its own object.
+struct LoadsNow : Behaviour {
+  std::string scene;
+  bool accepted = false;
+  std::string sawName;
+  void Update() override {
+    if (scene.empty()) return;
+    accepted = SceneManager::Of(engine()).LoadScene(scene);
+    scene.clear();
+    sawName = sceneObject().name;
+  }
+};
+
+TEST_F(SceneManagerTest, ASynchronousLoadFromACallbackWaitsForTheFrameEnd) {
+  scenes->LoadBootScene();
+  Ref<SceneObject> window = engine.FindObject("Window");
+  for (int i = 0; i < 6; ++i) window->AddComponent<Ticker>();  // more entries in the frame lists
+  auto& loader = window->AddComponent<LoadsNow>();
+  loader.scene = "Level 1";
+  Frame();
+  EXPECT_FALSE(window);
+  EXPECT_EQ(engine.activeScene().name(), "Level 1");
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Boot single", "Level 1 single"}));
+  Frames(2);
+  EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
+}
+
+TEST_F(SceneManagerTest, OfTwoLoadsInOneFrameTheLaterWins) {
+  scenes->LoadBootScene();
+  auto first = scenes->LoadSceneAsync("Level 1");
+  auto second = scenes->LoadSceneAsync("Boot");
+  Frames(2);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"Boot single", "Boot single"}));  // Level 1 was never built
+  EXPECT_TRUE(first->isDone);
+  EXPECT_FALSE(first->succeeded);
+  EXPECT_TRUE(second->succeeded);
+  EXPECT_EQ(engine.activeScene().name(), "Boot");
+  EXPECT_EQ(engine.scenes().size(), 1u);
+}
+
 }  // namespace
 }  // namespace nox::test

@@ -1,5 +1,6 @@
 #include "engine/services/WebBrowser.h"
 
+#include <algorithm>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,6 +39,21 @@ TEST_F(EngineTest, OnlyPlainWebAddressesAreAccepted) {
       {"https://x/\nrm -rf ~", false},
       {"https://x/ a", false},
       {"https://x/\x7f", false},
+      {"https://example.com/caf\xc3\xa9?q=\xe4\xb8\xad", true},  // UTF-8 letters are fine
+      {"https://x/\xff", false},                                 // not UTF-8
+      {"https://x/\xc3", false},                                 // cut short
+      {"https://x/\xc0\xaf", false},                            // overlong '/'
+      {"https://x/\xc2\x85", false},                            // next-line control
+      {"https://x/\xc2\xa0" "a", false},                        // no-break space
+      {"https://x/\xe2\x80\x8b", false},                       // zero-width space
+      {"https://x/\xe2\x80\xae/moc.elgoog", false},            // right-to-left override
+      {"https://x/\xe2\x81\xa6", false},                       // left-to-right isolate
+      {"https://x/\xef\xbb\xbf", false},                       // byte-order mark
+      {"https://x/\xe3\x80\x80", false},                       // ideographic space
+      {"https://example.com@other.example/", false},          // user before the host
+      {"https://user:pw@example.com", false},
+      {"https://example.com/@user", true},                    // '@' in the path names no user
+      {"https://example.com?to=a@b", true},
   };
   WebBrowser& browser = WebBrowser::Install(engine);
   std::vector<std::string> expected;
@@ -46,7 +62,8 @@ TEST_F(EngineTest, OnlyPlainWebAddressesAreAccepted) {
     if (c.allowed) expected.push_back(c.address);
   }
   EXPECT_EQ(browser.requests(), expected);  // headless: recorded, nothing started
-  EXPECT_EQ(Errors(), 11u);
+  EXPECT_EQ(Errors(), static_cast<size_t>(std::count_if(std::begin(cases), std::end(cases),
+                                                       [](const Case& c) { return !c.allowed; })));  // one each
 }
 
 // A windowed run starts the real opener. A stand-in xdg-open on PATH writes

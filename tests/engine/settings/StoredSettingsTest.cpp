@@ -158,6 +158,29 @@ TEST_F(StoredSettingsTest, AnUnwritableFolderIsAWarningNotACrash) {
   EXPECT_EQ(s.GetInt("agree_privacy_policy"), 1);  // the value is still there for this run
 }
 
+// Text that is not UTF-8 (a name typed through a broken keyboard layer, a
+// truncated copy) cannot go into the JSON file: refused with one warning,
+// and neither the frame's save nor the closing one throws.
+TEST_F(StoredSettingsTest, TextThatIsNotUtf8IsRefusedAndNoSaveThrows) {
+  {
+    StoredSettings s(engine.log(), dir);
+    s.SetString("player_name", "Zo\xc3\xab");  // valid: kept
+    for (const char* bad : {"\xff", "ab\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80"}) {
+      s.SetString("nick", bad);
+      s.SetInt(bad, 1);
+    }
+    EXPECT_EQ(Warnings(), 10u);
+    EXPECT_FALSE(s.HasKey("nick"));
+    EXPECT_NO_THROW(EXPECT_TRUE(s.Save()));
+    s.SetInt("agree_privacy_policy", 1);
+  }  // the closing save
+  StoredSettings again(engine.log(), dir);
+  EXPECT_EQ(again.GetString("player_name"), "Zo\xc3\xab");
+  EXPECT_EQ(again.GetInt("agree_privacy_policy"), 1);
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "setting 'nick' was not stored: its text is not valid UTF-8"));
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "setting '\\xff' was not stored: its name is not valid UTF-8"));
+}
+
 TEST(StoredSettingsDirectory, FollowsTheOverrideThenXdgThenHome) {
   EXPECT_EQ(StoredSettings::DirectoryFrom("/t/data", "/x", "/home/u"), fs::path("/t/data"));
   EXPECT_EQ(StoredSettings::DirectoryFrom(nullptr, "/x", "/home/u"), fs::path("/x/nox"));

@@ -44,6 +44,7 @@ struct ColliderProxy {
   bool inWorld = false;          // `object` is in Bullet's world (triggers without a body are not)
   bool moving = false;           // a MovePosition drives it this step (moveVelocity below)
   bool basisKnown = false;       // `basis` and `rotation` below hold its last basis
+  bool reportedNonFinite = false;  // its pose once turned NaN or infinite, and that was logged
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btCollisionShape> shape;
   Vector3 scale{1, 1, 1};   // lossy scale baked into the shape
