@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSink.h"
 
 namespace nox {
