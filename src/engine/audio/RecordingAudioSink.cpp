@@ -11,15 +11,22 @@ int RecordingAudioSink::Start(const AudioClip& clip, float gain, float pan, bool
   return next_;
 }
 
-const RecordingAudioSink::Played* RecordingAudioSink::Find(int voice) const {
-  // Recent voices are the ones still updated, so search from the end.
-  for (auto it = starts_.rbegin(); it != starts_.rend(); ++it)
+namespace {
+
+// Recent voices are the ones still updated, so the search runs from the end.
+template <class List>
+auto* FindIn(List& starts, int voice) {
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it)
     if (it->voice == voice) return &*it;
-  return nullptr;
+  return static_cast<decltype(&*starts.rbegin())>(nullptr);
 }
 
+}  // namespace
+
+const RecordingAudioSink::Played* RecordingAudioSink::Find(int voice) const { return FindIn(starts_, voice); }
+
 void RecordingAudioSink::Update(int voice, float gain, float pan) {
-  if (auto* p = const_cast<Played*>(Find(voice))) {
+  if (Played* p = FindIn(starts_, voice)) {
     p->gain = gain;
     p->pan = pan;
   }
