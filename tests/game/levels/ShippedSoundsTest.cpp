@@ -2,12 +2,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/RecordingAudioSink.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/ui/RectTransform.h"
+#include "game/flow/UI_LevelManager.h"
 #include "support/Files.h"
 #include "support/GameTest.h"
 
@@ -72,6 +74,27 @@ TEST_F(ShippedSoundsTest, ConsentTapsThenTheClocksTicksThenTheCreaturesDeath) {
   engine.RunSeconds(1.0f, kFrame);
   EXPECT_EQ(Count("audio/tick.wav"), ticks) << "a dead creature's clock is silent";
   // Every clip event found its source: the animators warned of none.
+  for (const LogEntry& e : engine.log().entries()) ADD_FAILURE() << e.message;
+}
+
+// The capture is heard through the HUD's possession mode, the release
+// through the Nox body's jump down; the HUD's free mode itself is silent, so
+// a level does not start with a release.
+TEST_F(ShippedSoundsTest, VictimModeSoundsTheCaptureAndTheNoxJumpDownTheRelease) {
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(SceneManager::Of(engine).LoadSceneAsync("Level 1"));
+  Frames(10);
+  EXPECT_TRUE(Heard().empty());
+  UI_LevelManager::Instance()->ActivateVictimMode();
+  Frames(10);
+  EXPECT_EQ(Heard(), std::vector<std::string>{"audio/capture.wav"});
+  // A release while alive sets "jump_down" on the shown tier's Nox body.
+  SceneObject* nox = engine.FindObject("Nox");
+  ASSERT_NE(nox, nullptr);
+  nox->GetComponent<Animator>()->SetTrigger("jump_down");
+  UI_LevelManager::Instance()->ActivateFreeMode();
+  Frames(30);
+  EXPECT_EQ(Heard(), (std::vector<std::string>{"audio/capture.wav", "audio/release.wav"}));
   for (const LogEntry& e : engine.log().entries()) ADD_FAILURE() << e.message;
 }
 
