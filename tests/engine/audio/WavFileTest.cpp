@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "AudioTest.h"
+#include "engine/assets/AssetChecker.h"
 #include "engine/audio/WavFile.h"
 
 namespace nox::test {
@@ -96,6 +98,10 @@ TEST_F(ClipAssetTest, ABrokenWavFileIsAnAssetErrorNamingTheFile) {
   std::string all = JoinErrors(errors);
   EXPECT_NE(all.find("audio/bad.wav"), std::string::npos) << all;
   EXPECT_NE(all.find("/components/1 (AudioSource).clip"), std::string::npos) << all;  // required, left empty
+
+  std::ostringstream out;
+  EXPECT_EQ(CheckAssets(engine, out), 1) << out.str();
+  EXPECT_NE(out.str().find("audio/bad.wav: not a WAVE file"), std::string::npos) << out.str();
 }
 
 }  // namespace
