@@ -51,6 +51,7 @@ bool Countable(double frames) { return frames < static_cast<double>(std::numeric
 std::optional<long> AppOptions::FixedFrameCount() const {
   if (frames) return frames;
   if (seconds) return static_cast<long>(FramesIn(*seconds, frameTime));
+  if (!replay.empty()) return std::nullopt;  // as long as the recording
   if (!screenshot.empty()) return kDefaultScreenshotFrames;
   if (headless && replay.empty()) return static_cast<long>(FramesIn(kDefaultHeadlessSeconds, frameTime));
   return std::nullopt;
@@ -75,10 +76,22 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--volume",
        [&](const std::string& v) { double d; return ToDouble(v, d) && d >= 0 && d <= 1 && (o.volume = float(d), true); }},
   };
+  std::string other;  // the first option check-assets does not take
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (i > 0 && other.empty() && a != "--assets" && a != "--help" && a != "-h") other = a;
     if (i == 0 && a == "check-assets") {
       o.command = AppOptions::Command::CheckAssets;
+    } else if (i == 0 && a == "list-components") {
+      o.command = AppOptions::Command::ListComponents;
+    } else if (i == 0 && a == "format-json") {
+      o.command = AppOptions::Command::FormatJson;
+      o.files.assign(args.begin() + 1, args.end());
+      if (o.files.empty()) {
+        error = "format-json needs the files to rewrite";
+        return false;
+      }
+      return true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--headless") {
@@ -103,6 +116,14 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       return false;
     }
   }
+  if (o.command == AppOptions::Command::ListComponents && args.size() > 1 && !o.help) {
+    error = "list-components takes no options, not \"" + args[1] + "\"";
+    return false;
+  }
+  if (o.command == AppOptions::Command::CheckAssets && !other.empty()) {
+    error = "check-assets takes only --assets DIR, not \"" + other + "\"";
+    return false;
+  }
   if (o.seconds && o.frames) {
     error = "give --seconds or --frames, not both";
     return false;
@@ -121,6 +142,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
 std::string UsageText() {
   return R"(Usage: nox [options]
        nox check-assets [--assets DIR]
+       nox list-components
+       nox format-json FILE...
 
 With no options, opens the game in a window (phone-shaped, resizable) and
 plays the first scene. Drag with a finger or the mouse; Q and W are the
@@ -154,6 +177,10 @@ Options:
 
 Commands:
   check-assets         check every asset file and list the errors found
+  list-components      print every component a scene file may name, with its
+                       fields, their types and defaults (docs/components.md)
+  format-json FILE...  rewrite asset files in the tools' layout (short number
+                       arrays on one line); the values stay as they are
 
 Exit status: 0 on success, 1 when the run fails (an unreadable file, no GL
 context, asset errors), 2 for a bad command line.

@@ -8,7 +8,7 @@ namespace nox::app {
 
 // What the command line asked for.
 struct AppOptions {
-  enum class Command { Play, CheckAssets };
+  enum class Command { Play, CheckAssets, ListComponents, FormatJson };
   Command command = Command::Play;
   bool headless = false;
   std::optional<double> seconds;
@@ -28,6 +28,7 @@ struct AppOptions {
   float volume = 1.0f;    // master volume, 0 to 1
   bool mute = false;      // no sound device is opened
   bool help = false;
+  std::vector<std::string> files;  // what format-json rewrites
 
   // Frames to run at a fixed frame time; empty means "until the window closes".
   std::optional<long> FixedFrameCount() const;

@@ -2,14 +2,23 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/AppAudio.h"
 #include "app/FpsOverlay.h"
+#include "app/MessageOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
+#include "engine/assets/ComponentReference.h"
+#include "engine/assets/JsonFormat.h"
 #include "engine/audio/AudioTrace.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GraphicsSystem.h"
@@ -22,10 +31,28 @@
 #include "engine/replay/RecordingInput.h"
 #include "engine/replay/ReplayInput.h"
 #include "engine/replay/TraceWriter.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/scenes/SceneManager.h"
+#include "engine/settings/StoredSettings.h"
+#include "game/GameComponents.h"
 #include "game/GameTrace.h"
 
 namespace nox::app {
 namespace {
+
+// True when `path` can be written; a file made to find out is removed again.
+bool Writable(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) {
+    error = path + ": cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
 
 double Now() {
   using namespace std::chrono;
@@ -33,6 +60,58 @@ double Now() {
 }
 
 }  // namespace
+
+// What a run needs from the file system, checked before it starts, so a
+// long run does not end by losing its recording or screenshot.
+bool AppRunner::CheckPaths() {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options_.assetRoot, ec)) {
+    err_ << "nox: the asset folder " << options_.assetRoot << " cannot be read: "
+         << (ec ? ec.message() : std::string("it is not a folder")) << "\n";
+    return false;
+  }
+  std::string error;
+  for (const std::string* path : {&options_.record, &options_.screenshot, &options_.trace}) {
+    if (!path->empty() && !Writable(*path, error)) {
+      err_ << "nox: " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+int AppRunner::ListComponents() {
+  ComponentRegistry registry;
+  RegisterEngineComponents(registry);
+  RegisterGameComponents(registry);
+  out_ << ComponentReference(registry);
+  return 0;
+}
+
+int AppRunner::FormatJsonFiles() {
+  int status = 0;
+  for (const std::string& path : options_.files) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    Json doc = Json::parse(text.str(), nullptr, false);
+    if (!in || doc.is_discarded()) {
+      err_ << "nox: " << path << ": " << (in ? "not valid JSON" : "cannot be read") << "; left as it is\n";
+      status = 1;
+      continue;
+    }
+    const std::string temp = path + ".tmp";
+    std::ofstream(temp, std::ios::binary | std::ios::trunc) << FormatJson(doc);
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+      err_ << "nox: " << path << ": cannot be written: " << ec.message() << "\n";
+      std::filesystem::remove(temp, ec);
+      status = 1;
+    }
+  }
+  return status;
+}
 
 int AppRunner::CheckAssets() {
   if (std::error_code ec; !std::filesystem::is_regular_file(std::filesystem::path(options_.assetRoot) / "build.json", ec)) {
@@ -88,16 +167,21 @@ float AppRunner::FrameDuration(uint64_t frame) const {
 
 void AppRunner::RunFixed(Engine& engine, long frames) {
   double start = Now();
-  for (long i = 0; i < frames; ++i) {
+  long i = 0;
+  // A failed load ends the run after one more frame, which draws the failure.
+  bool shownFailure = false;
+  for (; i < frames && !shownFailure; ++i) {
+    shownFailure = loadFailed_;
     float dt = FrameDuration(engine.time().frameCount + 1);
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
+    WatchSettings(engine);
     trace_->WriteFrame(engine);
   }
   double seconds = Now() - start;
   char line[160];
-  std::snprintf(line, sizeof line, "ran %ld frames, %.2f s of game time, %.3f ms per frame\n", frames,
-                engine.time().timeExact, frames ? seconds * 1000.0 / double(frames) : 0.0);
+  std::snprintf(line, sizeof line, "ran %ld frames, %.2f s of game time, %.3f ms per frame\n", i,
+                engine.time().timeExact, i ? seconds * 1000.0 / double(i) : 0.0);
   out_ << line;
 }
 
@@ -121,6 +205,7 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     float dt = replaying_ ? FrameDuration(engine.time().frameCount + 1) : static_cast<float>(measured);
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
+    WatchSettings(engine);
     trace_->WriteFrame(engine);
     if (engine.input().GetKeyDown(KeyCode::F3)) fps_->visible = !fps_->visible;
     fps_->counter.AddFrame(measured);
@@ -132,6 +217,37 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
                 seconds, seconds > 0 ? double(n) / seconds : 0.0, fps_->counter.fps(), window.videoDriver().c_str(),
                 window.glRenderer().c_str());
   out_ << line;
+}
+
+// A scene that fails to load leaves the game on its loading screen: a
+// headless run ends with the reasons, a window (and a screenshot) shows them
+// over the game.
+void AppRunner::WatchSceneLoads(Engine& engine, Mode mode) {
+  SceneManager::Of(engine).sceneLoadFailed += [this, mode](const SceneLoadOperation& op) {
+    loadFailed_ = true;
+    if (mode != Mode::Window) {
+      err_ << "nox: scene \"" << op.sceneName << "\" failed to load:\n";
+      for (const std::string& e : op.errors) err_ << "  " << e << "\n";
+    }
+    std::string text = "Scene \"" + op.sceneName + "\" failed to load";
+    if (!op.errors.empty()) text += ": " + op.errors.front();
+    messages_->Add(std::move(text));
+  };
+}
+
+// The consent is the one thing a run stores; when its folder cannot be
+// written the player is told once, in the log and on screen, that it will
+// be asked again.
+void AppRunner::WatchSettings(Engine& engine) {
+  auto* settings = engine.GetSystem<StoredSettings>();
+  if (toldSettings_ || !settings || !settings->writeFailed()) return;
+  toldSettings_ = true;
+  const std::string folder = settings->file().parent_path().string();
+  engine.log().Warning("the consent will not be kept: the data folder " + folder +
+                       " cannot be written, so the consent window shows again next time");
+  messages_->Add("Your consent cannot be kept: the data folder " + folder +
+                     " cannot be written. You will be asked again next time.",
+                 engine.time().timeExact + 10.0);
 }
 
 bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {
@@ -148,6 +264,9 @@ bool AppRunner::WriteScreenshot(GraphicsSystem& graphics) {
 
 int AppRunner::Run() {
   if (options_.command == AppOptions::Command::CheckAssets) return CheckAssets();
+  if (options_.command == AppOptions::Command::ListComponents) return ListComponents();
+  if (options_.command == AppOptions::Command::FormatJson) return FormatJsonFiles();
+  if (!CheckPaths()) return 1;
   std::string error;
   if (!options_.replay.empty()) {
     if (!replay_.Load(options_.replay, error)) {
@@ -167,6 +286,8 @@ int AppRunner::Run() {
   SceneDrawSource scene;
   UiDrawSource ui;
   FpsOverlay fps;
+  MessageOverlay messages;
+  messages_ = &messages;
   GameTrace gameTrace;
   AudioTrace audioTrace;
   Engine engine;
@@ -205,7 +326,11 @@ int AppRunner::Run() {
   if (!StartGame(engine, trace, gameTrace, options_, err_)) return 1;
   trace.AddProvider(audioTrace);
   SetUpAudio(engine, options_, mode == Mode::Window);
-  if (graphics) graphics->AddSource(fps);
+  WatchSceneLoads(engine, mode);
+  if (graphics) {
+    graphics->AddSource(messages);
+    graphics->AddSource(fps);
+  }
 
   if (mode == Mode::Window) {
     RunWindowed(engine, *window);
@@ -213,7 +338,7 @@ int AppRunner::Run() {
     std::optional<long> frames = options_.FixedFrameCount();
     RunFixed(engine, frames.value_or(static_cast<long>(replay_.frames.size())));
   }
-  int status = 0;
+  int status = loadFailed_ ? 1 : 0;
   if (mode == Mode::Screenshot && !WriteScreenshot(*graphics)) status = 1;
   if (recorder_) {
     if (!record_.Save(options_.record, error)) {

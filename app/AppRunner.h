@@ -17,6 +17,7 @@ class Window;
 namespace nox::app {
 
 class FpsOverlay;
+class MessageOverlay;
 
 // Runs the game as the options say: in a window with paced frames, headless
 // at a fixed frame time, or offscreen for a screenshot; with input recorded
@@ -34,12 +35,17 @@ class AppRunner {
  private:
   enum class Mode { Headless, Screenshot, Window };
   int CheckAssets();
+  int ListComponents();
+  int FormatJsonFiles();
+  bool CheckPaths();
   bool OpenWindow(Mode mode, std::unique_ptr<Window>& window);
   bool SetUpGraphics(Engine& engine, Window& window, Mode mode, GraphicsSystem*& graphics);
   void RunFixed(Engine& engine, long frames);
   void RunWindowed(Engine& engine, Window& window);
   bool WriteScreenshot(GraphicsSystem& graphics);
   float FrameDuration(uint64_t frame) const;
+  void WatchSceneLoads(Engine& engine, Mode mode);
+  void WatchSettings(Engine& engine);
 
   const AppOptions& options_;
   std::ostream& out_;
@@ -50,6 +56,9 @@ class AppRunner {
   RecordingInput* recorder_ = nullptr;
   TraceWriter* trace_ = nullptr;
   FpsOverlay* fps_ = nullptr;
+  MessageOverlay* messages_ = nullptr;
+  bool loadFailed_ = false;
+  bool toldSettings_ = false;  // a scene failed to load: headless runs stop, and the run fails
 };
 
 }  // namespace nox::app

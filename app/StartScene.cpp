@@ -44,10 +44,12 @@ bool StartGame(Engine& engine, TraceWriter& trace, GameTrace& gameTrace, const A
   bool started = options.scene.empty() ? scenes.LoadBootScene()
                                         : scenes.build().IndexOf(options.scene) >= 0 && StartIn(scenes, options.scene);
   if (!started) {
+    const bool listed = options.scene.empty() ? !scenes.build().scenes().empty() : scenes.build().IndexOf(options.scene) >= 0;
     err << "nox: cannot start "
         << (options.scene.empty() ? std::string("the boot scene") : "scene \"" + options.scene + "\"")
-        << ": it is not in " << options.assetRoot << "/build.json\n";
-    for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
+        << (listed ? ": it failed to load" : ": it is not in " + options.assetRoot + "/build.json") << "\n";
+    if (!engine.log().echo)  // an echoing log has printed them already
+      for (const LogEntry& e : engine.log().entries()) err << "  " << e.message << "\n";
     if (!options.assetsLookedIn.empty()) {
       err << "  the asset folder was looked for in:";
       for (const std::string& place : options.assetsLookedIn) err << " " << place << ";";

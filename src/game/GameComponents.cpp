@@ -21,6 +21,7 @@
 #include "game/flow/ScenesLoader.h"
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/CameraController.h"
+#include "game/hud/UI_DeathNotice.h"
 #include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
 #include "game/hud/UI_LifetimeBar.h"
@@ -46,6 +47,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<IK_Controller>("IK_Controller");
   registry.Register<RotateToCamera>("RotateToCamera");
   registry.Register<CameraController>("CameraController");
+  registry.Register<UI_DeathNotice>("UI_DeathNotice");
   registry.Register<GameManager>("GameManager");
   registry.Register<ScenesLoader>("ScenesLoader");
   registry.Register<PrivacyPolicy>("PrivacyPolicy");

@@ -39,6 +39,8 @@ void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
   if (UI_LevelManager* hud = UI_LevelManager::Instance().get(); hud && hud->modesAnimator)
     record.Text("hud", hud->modesAnimator->currentStateName());
   record.Integer("fighters", static_cast<long long>(HealthController::Controllers(engine).size()));
+  if (engine.paused() != wasPaused_) events_.push_back(engine.paused() ? "pause" : "resume");
+  wasPaused_ = engine.paused();
   record.Texts("events", events_);
   events_.clear();
 }

@@ -12,7 +12,8 @@ enum class LoadSceneMode;
 // What a tester follows in a run's trace: the player creature (position,
 // level, life clock, host), the HUD (seconds text and mode), the number of
 // fighters, and the frame's events ("scene loaded: Level 1", "capture",
-// "release", "death").
+// "release", "death", and "pause" and "resume" when the application goes to
+// the background and back).
 class GameTrace final : public nox::TraceProvider {
  public:
   // Listens for scene loads on the engine's scene manager.
@@ -25,4 +26,5 @@ class GameTrace final : public nox::TraceProvider {
   std::vector<std::string> events_;
   bool wasAlive_ = false;
   bool hadHost_ = false;
+  bool wasPaused_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/AppOptions.h"
@@ -142,6 +143,108 @@ TEST_F(AppRunTest, BrokenReplayFileIsReportedWithItsPlace) {
   EXPECT_NE(err.str().find("no/such/dir/t.jsonl"), std::string::npos) << err.str();
 }
 
+// The shipped assets in a scratch folder with one field of "Level 1" broken.
+TEST_F(AppRunTest, ASceneThatFailsToLoadEndsAHeadlessRunNamingTheFileAndField) {
+  fs::copy("assets", dir / "assets", fs::copy_options::recursive);
+  const fs::path level = dir / "assets" / "scenes" / "Level 1.json";
+  std::string text = test::ReadFile(level);
+  const std::string good = "\"absorbVictim\": true";
+  ASSERT_NE(text.find(good), std::string::npos);
+  text.replace(text.find(good), good.size(), "\"absorbVictim\": \"yes\"");
+  std::ofstream(level, std::ios::trunc) << text;
+  fs::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "settings.json") << R"({"ints": {"agree_privacy_policy": 1}})";
+  const std::string assets = (dir / "assets").string();
+  for (std::vector<std::string> start : {std::vector<std::string>{}, std::vector<std::string>{"--scene", "Level 1"}}) {
+    std::vector<std::string> args = {"--headless", "--frames", "600", "--assets", assets, "--data-dir", P("data")};
+    args.insert(args.end(), start.begin(), start.end());
+    EXPECT_EQ(Run(args), 1) << err.str();
+    EXPECT_NE(err.str().find("scene \"Level 1\" failed to load"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Level 1.json"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("absorbVictim"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("ran 600 frames"), std::string::npos) << "the run stops at the failure: " << out.str();
+  }
+}
+
+TEST_F(AppRunTest, OutputPathsAndTheAssetFolderAreCheckedBeforeTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--frames", "600", "--record", P("no/such/dir/r.noxinput")}, P("no/such/dir/r.noxinput") + ": cannot be written"},
+      {{"--screenshot", P("no/such/dir/s.png"), "--frames", "600"}, P("no/such/dir/s.png") + ": cannot be written"},
+      {{"--screenshot", dir.string(), "--frames", "600"}, dir.string() + ": cannot be written: Is a directory"},
+      {{"--headless", "--frames", "600", "--trace", P("no/such/dir/t.jsonl")}, P("no/such/dir/t.jsonl") + ": cannot be written"},
+      {{"--headless", "--frames", "600", "--assets", P("missing")}, "the asset folder " + P("missing") + " cannot be read"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.args), 1) << c.message;
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("ran "), std::string::npos) << "nothing ran: " << out.str();
+  }
+  // Each error once.
+  Run({"--headless", "--frames", "2", "--assets", P("missing")});
+  const std::string e = err.str();
+  EXPECT_EQ(e.find("cannot be read"), e.rfind("cannot be read")) << e;
+  EXPECT_FALSE(fs::exists(dir / "s.png"));
+}
+
+TEST_F(AppRunTest, AReplayWithAScreenshotRunsToTheRecordingsEnd) {
+  ASSERT_EQ(Run({"--headless", "--frames", "45", "--record", P("run.noxinput"), "--scene", "Level 1"}), 0) << err.str();
+  ASSERT_EQ(Run({"--screenshot", P("end.png"), "--size", "90x160", "--replay", P("run.noxinput")}), 0) << err.str();
+  EXPECT_NE(out.str().find("ran 45 frames"), std::string::npos) << out.str();
+  EXPECT_TRUE(fs::exists(dir / "end.png"));
+}
+
+// Agreeing with a data folder that cannot be made (a file stands in its
+// way): the run goes on, and says once, in the log and on screen, that the
+// consent will not be kept.
+TEST_F(AppRunTest, AnUnwritableDataFolderSaysOnceThatTheConsentWillNotBeKept) {
+  std::ofstream(dir / "file") << "in the way";
+  ScriptedInput agree;
+  agree.PointerDown(3, {45, 46.6f}).PointerUp(4, {45, 46.6f});  // the Agree button at 90x160
+  testing::internal::CaptureStderr();
+  const int status = Run({"--screenshot", P("shot.png"), "--size", "90x160", "--frames", "40", "--data-dir",
+                          P("file/data")},
+                         &agree);
+  const std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(status, 0) << err.str() << log;
+  const std::string notice = "the consent will not be kept";
+  ASSERT_NE(log.find(notice), std::string::npos) << log;
+  EXPECT_EQ(log.find(notice), log.rfind(notice)) << log;
+  int w = 0, h = 0, n = 0;
+  unsigned char* png = stbi_load(P("shot.png").c_str(), &w, &h, &n, 3);
+  ASSERT_NE(png, nullptr);
+  auto red = [&](int x, int y) {  // the notice's plate, near the top (rows run top-down)
+    const unsigned char* p = png + (static_cast<size_t>(y) * w + x) * 3;
+    return p[0] > 60 && p[1] < 30 && p[2] < 30;
+  };
+  EXPECT_TRUE(red(6, 16)) << "the notice is on screen";
+  stbi_image_free(png);
+}
+
+// The designer's reference in docs/ is the one the components give now.
+TEST_F(AppRunTest, TheComponentReferenceInTheDocsIsCurrent) {
+  ASSERT_EQ(Run({"list-components"}), 0);
+  const std::string now = out.str();
+  for (const char* line : {"## PlayerController", "| `levelMark` | reference to UI_Label, required | `none` |",
+                           "| `screenMatchMode` | int | `0` |", "| `speedWalk` | float | `1` |"})
+    EXPECT_NE(now.find(line), std::string::npos) << line;
+  EXPECT_TRUE(now == test::ReadFile("docs/components.md"))
+      << "docs/components.md is stale; regenerate it with ./build/dev/app/nox list-components > docs/components.md";
+}
+
+TEST_F(AppRunTest, FormatJsonRewritesAssetFilesKeepingTheirValues) {
+  fs::copy("assets/scenes/Level 1.json", dir / "level.json");
+  std::ofstream(dir / "broken.json") << "{\"objects\": [";
+  EXPECT_EQ(Run({"format-json", P("level.json"), P("broken.json")}), 1);
+  EXPECT_NE(err.str().find(P("broken.json") + ": not valid JSON; left as it is"), std::string::npos) << err.str();
+  EXPECT_EQ(test::ReadFile(dir / "broken.json"), "{\"objects\": [");
+  const std::string text = test::ReadFile(dir / "level.json");
+  EXPECT_NE(text.find("\"size\": [40, 1, 40]"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json::parse(test::ReadFile("assets/scenes/Level 1.json")));
+}
+
 TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
   struct Case {
     std::vector<std::string> args;
@@ -157,6 +260,9 @@ TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
       {{"--seconds", "1", "--frames", "3"}, "not both"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
       {{"--headless", "check-assets"}, "unknown argument \"check-assets\""},
+      {{"list-components", "--headless"}, "list-components takes no options"},
+      {{"check-assets", "--frames", "3"}, "check-assets takes only --assets DIR, not \"--frames\""},
+      {{"check-assets", "--assets", "a", "--headless"}, "not \"--headless\""},
   };
   for (const Case& c : cases) {
     AppOptions o;
@@ -178,6 +284,7 @@ TEST(AppOptions, FrameCountsFollowTheRunKind) {
       {{"--screenshot", "x.png"}, 30},
       {{"--screenshot", "x.png", "--frames", "3"}, 3},
       {{"--headless", "--replay", "r"}, std::nullopt},          // as long as the recording
+      {{"--screenshot", "x.png", "--replay", "r"}, std::nullopt},
   };
   for (const Case& c : cases) {
     AppOptions o;

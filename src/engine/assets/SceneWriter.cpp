@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "engine/assets/FieldWriter.h"
+#include "engine/assets/JsonFormat.h"
 #include "engine/assets/JsonValues.h"
 #include "engine/core/Engine.h"
 
@@ -60,7 +61,7 @@ std::string WriteSceneObjects(const ComponentRegistry& registry, const std::vect
   }
   Json doc;
   doc["objects"] = std::move(objects);
-  return doc.dump(2);
+  return FormatJson(doc);
 }
 
 }  // namespace nox

@@ -40,6 +40,11 @@ void Engine::RunFrame(float frameSeconds) {
     int& depth;
     ~FrameScope() { --depth; }
   } scope{frameDepth_};
+  // The pause is decided by the input of this frame, polled first.
+  if (paused_ || !input_.applicationFocused()) {
+    RunPausedFrame();
+    if (paused_) return;
+  }
   // Clock: the frame time is capped so a stall does not trigger a burst of physics steps.
   float unscaled = std::clamp(frameSeconds, 0.0f, time_.maximumDeltaTime);
   float dt = unscaled * time_.timeScale;
@@ -49,9 +54,12 @@ void Engine::RunFrame(float frameSeconds) {
   time_.deltaTime = dt;
   time_.time = static_cast<float>(time_.timeExact);
 
-  // Input for this frame.
-  input_.BeginFrame();
-  if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
+  // Input for this frame (already polled when this frame ends a pause).
+  if (!resumed_) {
+    input_.BeginFrame();
+    if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
+  }
+  resumed_ = false;
   ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
 
   // Behaviours made since the last frame start before any of their frame calls.
@@ -98,13 +106,35 @@ void Engine::RunFrame(float frameSeconds) {
   ForEachSystem([&](EngineSystem& s) { s.EndFrame(); });
 }
 
+void Engine::RunPausedFrame() {
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = time_.deltaTime = 0.0f;
+  input_.BeginFrame();
+  if (InputSource* source = input_.source()) source->Poll(input_, time_.frameCount);
+  if (input_.applicationFocused()) {
+    // Back in front: this frame runs in full, on the input just polled.
+    paused_ = false;
+    resumed_ = true;
+    --time_.frameCount;
+    return;
+  }
+  paused_ = true;
+  ForEachSystem([&](EngineSystem& s) { s.BeginFrame(); });
+  ForEachSystem([&](EngineSystem& s) { s.Draw(); });
+  FlushRemovals();
+}
+
 void Engine::RunFrames(int count, float frameSeconds) {
   for (int i = 0; i < count; ++i) RunFrame(frameSeconds);
 }
 
 void Engine::RunSeconds(float seconds, float frameSeconds) {
   double end = time_.timeExact + seconds - 1e-9;
-  while (time_.timeExact < end) RunFrame(frameSeconds);
+  // Game time stands still while paused, so a paused frame returns rather than spin.
+  while (time_.timeExact < end) {
+    RunFrame(frameSeconds);
+    if (paused_) return;
+  }
 }
 
 void Engine::RunStarts() {

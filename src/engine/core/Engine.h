@@ -14,6 +14,7 @@
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/ScreenInsets.h"
 #include "engine/core/Time.h"
 
 namespace nox {
@@ -22,6 +23,10 @@ struct Screen {
   int width = 1080;
   int height = 1920;
   float dpi = 320.0f;
+  // What a status bar or a cut-out covers, when the platform reports it;
+  // safeAreaKnown stays false where it does not.
+  ScreenInsets safeArea;
+  bool safeAreaKnown = false;
 };
 
 struct Application {
@@ -45,10 +50,19 @@ class Engine {
   // ---- the frame ----
   // Runs one frame of `frameSeconds` (capped at time().maximumDeltaTime).
   void RunFrame(float frameSeconds);
+  // A frame in the background: the clock stops (no physics steps, frame
+  // calls, routines, animation or timed removals advance), the picture is
+  // still drawn.
+  void RunPausedFrame();
   void RunFrames(int count, float frameSeconds);
-  // Runs whole frames of `frameSeconds` until at least `seconds` have passed.
+  // Runs whole frames of `frameSeconds` until at least `seconds` have passed
+  // (or a frame finds the application in the background).
   void RunSeconds(float seconds, float frameSeconds);
 
+  // True for the frames the application spends in the background (see
+  // Input::applicationFocused): game time stands still, and only input,
+  // the systems' frame start and drawing run.
+  bool paused() const { return paused_; }
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
@@ -159,6 +173,8 @@ class Engine {
   std::vector<Behaviour*> startQueue_;
   std::vector<Behaviour*> lists_[3];
   bool listsDirty_ = false;
+  bool paused_ = false;
+  bool resumed_ = false;
 
   struct PendingRemoval {
     RefBase target;

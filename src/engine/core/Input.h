@@ -33,6 +33,9 @@ class Input {
   bool GetMouseButtonUp(int button = 0) const { return button == 0 && pointerWentUp_; }
   bool GetMouseButton(int button = 0) const { return button == 0 && pointerHeld_; }
   bool anyKeyDown() const { return anyDown_; }
+  // False while the application is in the background: its window unfocused,
+  // minimised or hidden. The frame loop pauses game time meanwhile.
+  bool applicationFocused() const { return focused_; }
 
   // Feeding side, used by input sources.
   void BeginFrame();
@@ -41,6 +44,7 @@ class Input {
   void MovePointer(Vector2 screenPixels) { pointer_ = screenPixels; }
   void PointerDown(Vector2 screenPixels);
   void PointerUp(Vector2 screenPixels);
+  void SetApplicationFocused(bool focused) { focused_ = focused; }
 
   void SetSource(InputSource* source) { source_ = source; }
   InputSource* source() const { return source_; }
@@ -54,6 +58,7 @@ class Input {
   Keys down_, up_, held_;
   Vector2 pointer_;
   bool pointerWentDown_ = false, pointerWentUp_ = false, pointerHeld_ = false, anyDown_ = false;
+  bool focused_ = true;
   InputSource* source_ = nullptr;
 };
 

@@ -51,26 +51,37 @@ struct ParticleDraw {
 enum class Sprite { White = 0, Circle, Ring };
 enum class FillMode { None = 0, Horizontal, Vertical, Radial };
 
-// A screen rectangle in pixels, origin at the bottom-left.
+// A screen rectangle in pixels, origin at the bottom-left. With `quad` set
+// it is drawn as the four `corners` (bottom-left, bottom-right, top-right,
+// top-left of the unturned rectangle), so turned and scaled elements keep
+// their shape; x, y, width and height then hold the corners' bounds.
 struct RectDraw {
   float x = 0, y = 0, width = 0, height = 0;
   Color color = Color::white();
   Sprite sprite = Sprite::White;
   FillMode fill = FillMode::None;
   float fillAmount = 1.0f;  // share shown: from the left, the bottom, or clockwise from the top
+  bool quad = false;
+  Vector2 corners[4] = {};
 };
 
 enum class TextAlign { Left, Center, Right };
 
 // Text whose baseline starts at a screen point or, with `inWorld`, centred
-// above a world point (labels that always face the viewer). The text must
-// stay alive until the frame is drawn.
+// on a world point (labels that always face the viewer), `worldSize` world
+// units tall there, so it grows and shrinks with the world on screen. A
+// `wrapWidth` above zero breaks the text at spaces into lines no wider than
+// that many pixels; the lines stack downward from the first baseline, and
+// `lineCount` (set by whoever lays the text out) says how many there are.
+// The text must stay alive until the frame is drawn.
 struct TextDraw {
   std::string_view text;
   Vector2 screen;
   Vector3 world;
   bool inWorld = false;
+  float worldSize = 0.5f;
   float pixelSize = 24.0f;
+  float wrapWidth = 0.0f;
   Color color = Color::white();
   TextAlign align = TextAlign::Left;
 };

@@ -58,4 +58,28 @@ float Font::Measure(std::string_view text, float pixelSize) const {
   return w * pixelSize / kBakeSize;
 }
 
+size_t Font::LineLength(std::string_view text, float pixelSize, float maxWidth) const {
+  if (pixelSize <= 0.0f || glyphs_.empty()) return text.size();
+  const float limit = maxWidth * kBakeSize / pixelSize;
+  float w = 0.0f;
+  size_t lastSpace = std::string_view::npos;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\n') return i;
+    if (c == ' ') lastSpace = i;
+    w += Glyph(c).xadvance;
+    if (w > limit && c != ' ') {
+      if (lastSpace != std::string_view::npos) return lastSpace;
+      return i > 0 ? i : 1;
+    }
+  }
+  return text.size();
+}
+
+size_t Font::SkipBreak(std::string_view text, size_t at) {
+  while (at < text.size() && text[at] == ' ') ++at;
+  if (at < text.size() && text[at] == '\n') ++at;
+  return at;
+}
+
 }  // namespace nox

@@ -28,6 +28,24 @@ class Font {
   // at (x, baseline). Characters outside the baked range show as '?'.
   void Layout(std::string_view text, float x, float baseline, float pixelSize, std::vector<GlyphQuad>& out) const;
   float Measure(std::string_view text, float pixelSize) const;
+  // The length of the first line of `text` no wider than maxWidth pixels:
+  // broken after the last space that fits, at a line feed, or inside a word
+  // wider than the whole line (at least one character, so text always
+  // advances). Spaces at the break belong to neither line: skip them with
+  // SkipBreak.
+  size_t LineLength(std::string_view text, float pixelSize, float maxWidth) const;
+  static size_t SkipBreak(std::string_view text, size_t at);
+  // Calls line(text) for each line of `text` wrapped at maxWidth pixels.
+  template <class F>
+  void ForEachLine(std::string_view text, float pixelSize, float maxWidth, F&& line) const {
+    for (size_t i = 0; i < text.size();) {
+      size_t n = LineLength(text.substr(i), pixelSize, maxWidth);
+      line(text.substr(i, n));
+      i = SkipBreak(text, i + n);
+    }
+  }
+  // Distance between the baselines of two lines.
+  float LineHeight(float pixelSize) const { return pixelSize * 1.2f; }
   // Distance from the baseline to the top of capital letters.
   float CapHeight(float pixelSize) const { return capHeight_ * pixelSize / kBakeSize; }
 

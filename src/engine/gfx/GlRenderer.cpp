@@ -130,16 +130,32 @@ void GlRenderer::DrawBillboards(const DrawList& list, const Matrix4x4& viewProje
   gl_.DepthMask(GL_TRUE);
 }
 
-void GlRenderer::AddText(const TextDraw& t, Vector2 at) {
-  float w = font_.Measure(t.text, t.pixelSize);
+void GlRenderer::AddLine(const TextDraw& t, std::string_view line, Vector2 at) {
+  float w = font_.Measure(line, t.pixelSize);
   if (t.align == TextAlign::Center) at.x -= w * 0.5f;
   if (t.align == TextAlign::Right) at.x -= w;
   glyphScratch_.clear();
-  font_.Layout(t.text, at.x, at.y, t.pixelSize, glyphScratch_);
+  font_.Layout(line, at.x, at.y, t.pixelSize, glyphScratch_);
   for (const GlyphQuad& g : glyphScratch_) {
     Vector3 c[4] = {{g.x0, g.y0, 0}, {g.x1, g.y0, 0}, {g.x1, g.y1, 0}, {g.x0, g.y1, 0}};
     quads_.Add(*glyphs_, c, g.u0, g.v0, g.u1, g.v1, t.color);
   }
+}
+
+void GlRenderer::AddText(const TextDraw& t, Vector2 at) {
+  if (t.wrapWidth <= 0.0f) {
+    AddLine(t, t.text, at);
+    return;
+  }
+  // The block of lines is centred where the single line would sit.
+  const float step = font_.LineHeight(t.pixelSize);
+  int lines = 0;
+  font_.ForEachLine(t.text, t.pixelSize, t.wrapWidth, [&](std::string_view) { ++lines; });
+  at.y += step * static_cast<float>(lines - 1) * 0.5f;
+  font_.ForEachLine(t.text, t.pixelSize, t.wrapWidth, [&](std::string_view line) {
+    AddLine(t, line, at);
+    at.y -= step;
+  });
 }
 
 void GlRenderer::DrawScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection) {
@@ -154,6 +170,10 @@ void GlRenderer::DrawScreen(const DrawList& list, int width, int height, const M
       Vector2 at{(clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height};
       TextDraw centred = t;
       centred.align = TextAlign::Center;
+      // worldSize world units at this distance, in pixels (the projection's
+      // vertical focal length over the depth).
+      centred.pixelSize = t.worldSize * list.view.projection.at(1, 1) / clip.w * 0.5f * static_cast<float>(height);
+      at.y -= centred.pixelSize * 0.35f;  // the middle of the capitals sits on the point
       AddText(centred, at);
     }
   }
@@ -165,6 +185,8 @@ void GlRenderer::DrawScreen(const DrawList& list, int width, int height, const M
     }
     const RectDraw& r = list.rects[item.index];
     Vector3 c[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x, r.y + r.height, 0}};
+    if (r.quad)
+      for (int i = 0; i < 4; ++i) c[i] = Vector3(r.corners[i].x, r.corners[i].y, 0);
     quads_.Add(SpriteTexture(r.sprite), c, 0, 0, 1, 1, r.color, static_cast<int>(r.fill), r.fillAmount);
   }
   quads_.Flush();

@@ -36,6 +36,7 @@ class GlRenderer {
   void DrawBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void DrawScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
+  void AddLine(const TextDraw& t, std::string_view line, Vector2 at);
   const Texture& SpriteTexture(Sprite s) const;
 
   const GlApi& gl_;

@@ -1,9 +1,11 @@
 #include "engine/gfx/UiDrawSource.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/DrawList.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -29,6 +31,14 @@ FillMode FillFor(const Image& image) {
     case FillMethod::Radial360: return FillMode::Radial;
   }
   return FillMode::None;
+}
+
+// A pressed button darkens the images on its object, so a press shows.
+Color PressedLook(const Image& image) {
+  Color c = image.color;
+  const Button* button = image.GetComponent<Button>();
+  if (!button || !button->pressed()) return c;
+  return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a};
 }
 
 }  // namespace
@@ -77,11 +87,21 @@ void UiDrawSource::AddImage(const Image& image, DrawList& list) {
   Vector3 corners[4];
   rt->GetWorldCorners(corners);
   RectDraw r;
-  r.x = corners[0].x;
-  r.y = corners[0].y;
-  r.width = corners[2].x - corners[0].x;
-  r.height = corners[2].y - corners[0].y;
-  r.color = image.color;
+  // World corners come lower-left, upper-left, upper-right, lower-right; the
+  // quad takes them counter-clockwise from the lower-left.
+  const int order[4] = {0, 3, 2, 1};
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (int i = 0; i < 4; ++i) {
+    const Vector3& c = corners[order[i]];
+    r.corners[i] = Vector2(c.x, c.y);
+    x0 = std::min(x0, c.x), y0 = std::min(y0, c.y), x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+  }
+  r.quad = true;
+  r.x = x0;
+  r.y = y0;
+  r.width = x1 - x0;
+  r.height = y1 - y0;
+  r.color = PressedLook(image);
   r.sprite = SpriteFor(image.sprite);
   r.fill = FillFor(image);
   r.fillAmount = image.fillAmount();
@@ -111,12 +131,13 @@ void UiDrawSource::AddLabel(const Label& label, bool world, DrawList& list) {
   if (world) {
     t.inWorld = true;
     t.world = (corners[0] + corners[2]) * 0.5f;
-    t.pixelSize = label.fontSize * 0.6f;
+    t.worldSize = label.fontSize * label.transform().lossyScale().y;
     list.AddText(t);
     return;
   }
   float scale = label.transform().lossyScale().y;
   t.pixelSize = label.fontSize * scale;
+  t.wrapWidth = corners[2].x - corners[0].x;
   float middle = (corners[0].y + corners[2].y) * 0.5f;
   t.screen.y = middle - t.pixelSize * 0.35f;  // the cap height's middle sits on the rect's middle
   switch (label.alignment) {

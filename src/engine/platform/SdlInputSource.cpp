@@ -70,11 +70,22 @@ void SdlInputSource::ReleaseAll(Input& input) {
   for (int k = 0; k < static_cast<int>(KeyCode::Max); ++k) input.ReleaseKey(static_cast<KeyCode>(k));
 }
 
+// The application counts as focused unless one of the three says otherwise;
+// whatever was held is let go when it leaves.
+void SdlInputSource::Background(Input& input) {
+  bool focused = !focusLost_ && !hidden_ && !inBackground_;
+  if (!focused) ReleaseAll(input);
+  input.SetApplicationFocused(focused);
+}
+
 void SdlInputSource::HandleWindowEvent(const SDL_WindowEvent& e, Input& input) {
   switch (e.event) {
-    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_FOCUS_LOST: focusLost_ = true; Background(input); break;
     case SDL_WINDOWEVENT_HIDDEN:
-    case SDL_WINDOWEVENT_MINIMIZED: ReleaseAll(input); break;
+    case SDL_WINDOWEVENT_MINIMIZED: hidden_ = true; Background(input); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: focusLost_ = false; Background(input); break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED: hidden_ = false; Background(input); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (window_) {
         RefreshViewport();
@@ -90,7 +101,8 @@ void SdlInputSource::HandleWindowEvent(const SDL_WindowEvent& e, Input& input) {
 void SdlInputSource::Handle(const SDL_Event& event, Input& input) {
   switch (event.type) {
     case SDL_QUIT: quit_ = true; break;
-    case SDL_APP_WILLENTERBACKGROUND: ReleaseAll(input); break;
+    case SDL_APP_WILLENTERBACKGROUND: inBackground_ = true; Background(input); break;
+    case SDL_APP_DIDENTERFOREGROUND: inBackground_ = false; Background(input); break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window, input); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

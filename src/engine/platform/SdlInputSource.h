@@ -13,8 +13,9 @@ namespace nox {
 // frame. The pointer is the first finger down or, while no finger is down,
 // the left mouse button. Positions become screen pixels with the origin at
 // the bottom-left. A lifted finger always releases the pointer, wherever it
-// is lifted; losing focus releases the pointer and every held key, so no
-// drag or key can stay stuck.
+// is lifted. Losing focus, being minimised or hidden, or going to the
+// background releases the pointer and every held key, so no drag or key can
+// stay stuck, and reports the application unfocused until it is back.
 class SdlInputSource : public InputSource {
  public:
   // `window` may be null (tests); sizes then come from SetViewport only.
@@ -37,6 +38,7 @@ class SdlInputSource : public InputSource {
   Vector2 FromWindowPoint(float x, float y) const;
   Vector2 FromTouch(float nx, float ny) const;
   void ReleaseAll(Input& input);
+  void Background(Input& input);
   void HandleWindowEvent(const SDL_WindowEvent& e, Input& input);
   void RefreshViewport();
 
@@ -46,6 +48,7 @@ class SdlInputSource : public InputSource {
   std::optional<SDL_FingerID> finger_;
   bool mouseDown_ = false;
   bool quit_ = false;
+  bool focusLost_ = false, hidden_ = false, inBackground_ = false;
   bool resized_ = false;
 };
 

@@ -10,7 +10,9 @@ namespace nox {
 // order, and the frame's duration. Replaying the changes gives the game the
 // same key and pointer state it saw.
 struct InputEvent {
-  enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp };
+  // Background and Foreground: the application left the front or came back
+  // (the frame loop pauses in between).
+  enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Background, Foreground };
   Kind kind;
   KeyCode key = KeyCode::None;
   Vector2 position;

@@ -22,6 +22,8 @@ const char* Code(InputEvent::Kind k) {
     case InputEvent::Kind::PointerDown: return "pd";
     case InputEvent::Kind::PointerMove: return "pm";
     case InputEvent::Kind::PointerUp: return "pu";
+    case InputEvent::Kind::Background: return "bg";
+    case InputEvent::Kind::Foreground: return "fg";
   }
   return "?";
 }
@@ -62,6 +64,8 @@ bool ParseEvents(std::istringstream& in, InputFrame& frame, std::string& what) {
       e.kind = code == "pd" ? InputEvent::Kind::PointerDown
                : code == "pm" ? InputEvent::Kind::PointerMove
                               : InputEvent::Kind::PointerUp;
+    } else if (code == "bg" || code == "fg") {
+      e.kind = code == "bg" ? InputEvent::Kind::Background : InputEvent::Kind::Foreground;
     } else {
       what = "unknown event \"" + code + "\"";
       return false;
@@ -95,6 +99,8 @@ std::string InputRecordFile::ToText() const {
       out += Code(e.kind);
       if (e.kind == InputEvent::Kind::KeyDown || e.kind == InputEvent::Kind::KeyUp)
         out += " " + std::string(KeyCodeName(e.key));
+      else if (e.kind == InputEvent::Kind::Background || e.kind == InputEvent::Kind::Foreground)
+        continue;
       else
         out += " " + Float(e.position.x) + " " + Float(e.position.y);
     }

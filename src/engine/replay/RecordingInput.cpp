@@ -8,6 +8,10 @@ void RecordingInput::Poll(Input& input, uint64_t frame) {
   out.dt = dt_;
   RecordKeys(input, out);
   RecordPointer(input, out);
+  if (input.applicationFocused() != focused_) {
+    focused_ = input.applicationFocused();
+    out.events.push_back({focused_ ? InputEvent::Kind::Foreground : InputEvent::Kind::Background, KeyCode::None, {}});
+  }
 }
 
 void RecordingInput::RecordKeys(const Input& input, InputFrame& out) const {

@@ -26,6 +26,7 @@ class RecordingInput : public InputSource {
   InputRecordFile& file_;
   float dt_ = 0.0f;
   Vector2 lastPointer_;
+  bool focused_ = true;
 };
 
 }  // namespace nox

@@ -11,6 +11,8 @@ void ReplayInput::Poll(Input& input, uint64_t frame) {
       case InputEvent::Kind::PointerDown: input.PointerDown(e.position); break;
       case InputEvent::Kind::PointerMove: input.MovePointer(e.position); break;
       case InputEvent::Kind::PointerUp: input.PointerUp(e.position); break;
+      case InputEvent::Kind::Background: input.SetApplicationFocused(false); break;
+      case InputEvent::Kind::Foreground: input.SetApplicationFocused(true); break;
     }
   }
 }

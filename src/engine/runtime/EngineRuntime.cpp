@@ -27,8 +27,6 @@
 
 namespace nox {
 
-namespace {
-
 void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterPhysicsComponents(registry);
   RegisterNavigationComponents(registry);
@@ -38,6 +36,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterAudioComponents(registry);
 }
+
+namespace {
 
 // Each loaded scene gets a navigation mesh of its static colliders.
 void BakeNavigationOnLoad(Engine& engine, SceneManager& scenes, PhysicsWorld& physics) {

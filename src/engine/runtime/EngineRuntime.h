@@ -4,6 +4,7 @@
 
 namespace nox {
 
+class ComponentRegistry;
 class Engine;
 
 struct RuntimeOptions {
@@ -21,5 +22,8 @@ struct RuntimeOptions {
 // service and the scene manager with the build's scene list. Every engine
 // component class is registered by name. Drawing is the window's to add.
 void InstallEngineRuntime(Engine& engine, const RuntimeOptions& options = {});
+// Registers every engine component class by name (InstallEngineRuntime does
+// this too); for tools that need the classes without a running engine.
+void RegisterEngineComponents(ComponentRegistry& registry);
 
 }  // namespace nox

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace nox {
 
@@ -9,6 +10,7 @@ struct SceneLoadOperation {
   std::string sceneName;
   bool isDone = false;
   bool succeeded = false;
+  std::vector<std::string> errors = {};  // why it failed: each names the file and place
 };
 
 }  // namespace nox

@@ -92,14 +92,18 @@ bool SceneManager::Complete(SceneLoadOperation& op, LoadSceneMode mode) {
 std::optional<ObjectTree> SceneManager::Prepare(SceneLoadOperation& op) {
   op.isDone = true;
   if (build_.IndexOf(op.sceneName) < 0) {
-    engine_.log().Error("scene '" + op.sceneName + "' is not in the build's scene list");
+    Fail(op, "scene '" + op.sceneName + "' is not in the build's scene list");
     return std::nullopt;
   }
   AssetErrors errors;
   std::optional<ObjectTree> tree = assets_.ParseTree(BuildList::ScenePath(op.sceneName), false, errors);
   if (!tree) {
-    for (const AssetError& e : errors) engine_.log().Error(e.ToString());
-    engine_.log().Error("scene '" + op.sceneName + "' was not loaded; the open scenes stay");
+    for (const AssetError& e : errors) {
+      engine_.log().Error(e.ToString());
+      op.errors.push_back(e.ToString());
+    }
+    Fail(op, "scene '" + op.sceneName + "' was not loaded; the open scenes stay");
+    return std::nullopt;
   }
   return tree;
 }
@@ -115,10 +119,9 @@ bool SceneManager::Build(SceneLoadOperation& op, LoadSceneMode mode, ObjectTree&
   try {
     tree.Instantiate(engine_);
   } catch (const std::exception& e) {
-    engine_.log().Error("scene '" + op.sceneName + "' could not be built: " + e.what());
     if (mode == LoadSceneMode::Additive) engine_.SetActiveScene(previous);
     engine_.UnloadSceneNow(scene);
-    return false;
+    return Fail(op, "scene '" + op.sceneName + "' could not be built: " + e.what());
   }
   if (mode == LoadSceneMode::Additive) engine_.SetActiveScene(previous);
   op.succeeded = true;
@@ -128,6 +131,17 @@ bool SceneManager::Build(SceneLoadOperation& op, LoadSceneMode mode, ObjectTree&
     engine_.log().Error("a scene-loaded listener failed: " + std::string(e.what()));
   }
   return true;
+}
+
+bool SceneManager::Fail(SceneLoadOperation& op, std::string last) {
+  engine_.log().Error(last);
+  op.errors.push_back(std::move(last));
+  try {
+    sceneLoadFailed.Invoke(op);
+  } catch (const std::exception& e) {
+    engine_.log().Error("a scene-load-failure listener failed: " + std::string(e.what()));
+  }
+  return false;
 }
 
 }  // namespace nox

@@ -47,6 +47,10 @@ class SceneManager final : public EngineSystem {
   bool LoadBootScene();
 
   Multicast<Scene&, LoadSceneMode> sceneLoaded;
+  // Raised when a load fails (not in the build, unreadable, or not
+  // buildable), with the reasons in the operation's errors; the open scenes
+  // stay.
+  Multicast<const SceneLoadOperation&> sceneLoadFailed;
 
   void EndFrame() override;
 
@@ -59,6 +63,7 @@ class SceneManager final : public EngineSystem {
   bool Complete(SceneLoadOperation& op, LoadSceneMode mode);
   std::optional<ObjectTree> Prepare(SceneLoadOperation& op);
   bool Build(SceneLoadOperation& op, LoadSceneMode mode, ObjectTree& tree);
+  bool Fail(SceneLoadOperation& op, std::string last);
 
   Engine& engine_;
   AssetDatabase& assets_;

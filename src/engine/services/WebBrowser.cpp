@@ -73,9 +73,9 @@ bool WebBrowser::IsAllowed(std::string_view address) {
 bool WebBrowser::Open(std::string_view address) {
   std::string a(address);
   if (!IsAllowed(a)) {
-    engine_.log().Error("refused to open '" + a +
-                        "': only http and https addresses in UTF-8, without spaces, control or format characters and "
-                        "without a user name before the host are opened");
+    Fail(a,
+         "only http and https addresses in UTF-8, without spaces, control or format characters and without a user "
+         "name before the host are opened");
     return false;
   }
   requests_.push_back(a);
@@ -89,11 +89,16 @@ bool WebBrowser::Spawn(const std::string& address) {
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
   if (rc != 0) {
-    engine_.log().Error("cannot open '" + address + "': starting xdg-open failed: " + std::strerror(rc));
+    Fail(address, std::string("starting xdg-open failed: ") + std::strerror(rc));
     return false;
   }
-  children_.push_back(pid);
+  children_.push_back({pid, address});
   return true;
+}
+
+void WebBrowser::Fail(const std::string& address, const std::string& reason) {
+  engine_.log().Error("cannot open '" + address + "': " + reason);
+  failures_.push_back({address, reason});
 }
 
 void WebBrowser::EndFrame() {
@@ -101,12 +106,12 @@ void WebBrowser::EndFrame() {
 }
 
 void WebBrowser::Reap(bool block) {
-  std::erase_if(children_, [&](pid_t pid) {
+  std::erase_if(children_, [&](const Child& child) {
     int status = 0;
-    pid_t r = waitpid(pid, &status, block ? 0 : WNOHANG);
+    pid_t r = waitpid(child.pid, &status, block ? 0 : WNOHANG);
     if (r == 0) return false;
-    if (r == pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
-      engine_.log().Error("xdg-open ended with a failure (status " + std::to_string(status) + ")");
+    if (r == child.pid && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+      Fail(child.address, "xdg-open ended with a failure (status " + std::to_string(status) + ")");
     return true;
   });
 }

@@ -31,6 +31,14 @@ class WebBrowser final : public EngineSystem {
   // True when the address was accepted and handed on (or recorded).
   bool Open(std::string_view address);
   const std::vector<std::string>& requests() const { return requests_; }
+  // Every address that could not be opened (refused, the opener not
+  // started, or the opener ending with a failure), in order, with the
+  // reason; a failure found after Open returned shows up at a later frame's end.
+  struct Failure {
+    std::string address;
+    std::string reason;
+  };
+  const std::vector<Failure>& failures() const { return failures_; }
 
   // Collects the exit status of started openers and logs a failed one.
   void EndFrame() override;
@@ -38,10 +46,16 @@ class WebBrowser final : public EngineSystem {
  private:
   bool Spawn(const std::string& address);
   void Reap(bool block);
+  void Fail(const std::string& address, const std::string& reason);
 
   Engine& engine_;
   std::vector<std::string> requests_;
-  std::vector<pid_t> children_;
+  struct Child {
+    pid_t pid;
+    std::string address;
+  };
+  std::vector<Child> children_;
+  std::vector<Failure> failures_;
 };
 
 }  // namespace nox

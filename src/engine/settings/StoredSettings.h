@@ -57,6 +57,9 @@ class StoredSettings final : public EngineSystem {
   void EndFrame() override;
 
   const std::filesystem::path& file() const { return file_; }
+  // True while the latest changes could not be written (they live on only
+  // until the run ends).
+  bool writeFailed() const { return failed_; }
 
  private:
   template <class T>

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -14,7 +15,19 @@ float Canvas::ScaleFor(int width, int height) const {
   // Log-space mix, so that matching halfway treats growth in either direction alike.
   float w = std::log2(static_cast<float>(width) / referenceResolution.x);
   float h = std::log2(static_cast<float>(height) / referenceResolution.y);
+  if (screenMatchMode == 1) return std::exp2(std::min(w, h));
+  if (screenMatchMode == 2) return std::exp2(std::max(w, h));
   return std::exp2(w + (h - w) * matchWidthOrHeight);
+}
+
+ScreenInsets Canvas::SafeInsets(int width, int height, float scale, const ScreenInsets* platform) const {
+  if (!fitSafeArea) return {};
+  if (platform) return *platform;
+  ScreenInsets in;
+  float margin = safeAreaMargin * scale;
+  if (height >= width) in.top = margin;
+  else in.left = in.right = margin;
+  return in;
 }
 
 RectTransform& Canvas::rectTransform() const {
@@ -22,25 +35,29 @@ RectTransform& Canvas::rectTransform() const {
   return sceneObject().AddComponent<RectTransform>();
 }
 
-void Canvas::FitScreen(int width, int height) {
+void Canvas::FitScreen(int width, int height, const ScreenInsets* platformSafeArea) {
   if (worldSpace) return;
   float s = ScaleFor(width, height);
   if (s <= 0.0f) s = 1.0f;
+  ScreenInsets in = SafeInsets(width, height, s, platformSafeArea);
+  float w = std::max(1.0f, static_cast<float>(width) - in.left - in.right);
+  float h = std::max(1.0f, static_cast<float>(height) - in.top - in.bottom);
   RectTransform& r = rectTransform();
   r.anchorMin = r.anchorMax = r.pivot = Vector2(0.5f, 0.5f);
-  r.sizeDelta = Vector2(static_cast<float>(width) / s, static_cast<float>(height) / s);
+  r.sizeDelta = Vector2(w / s, h / s);
   // A screen canvas may sit under another object (kept across scene loads),
   // so its world pose is set and its parent's scale divided out.
   Vector3 parentScale = transform().parent() ? transform().parent()->lossyScale() : Vector3::one();
   auto safe = [](float v) { return std::fabs(v) > 1e-12f ? v : 1.0f; };
   transform().SetRotation(Quaternion::identity());
   transform().SetLocalScale(Vector3(s / safe(parentScale.x), s / safe(parentScale.y), 1.0f / safe(parentScale.z)));
-  transform().SetPosition(Vector3(static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f, 0.0f));
+  transform().SetPosition(Vector3(in.left + w * 0.5f, in.bottom + h * 0.5f, 0.0f));
 }
 
 void Canvas::Awake() {
   rectTransform();
-  FitScreen(engine().screen().width, engine().screen().height);
+  const Screen& screen = engine().screen();
+  FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);
 }
 
 void Canvas::OnEnable() { UiSystem::Of(engine()).canvases().Add(this); }
@@ -53,6 +70,9 @@ void Canvas::VisitFields(FieldVisitor& v) {
   v.Field("scaleFactor", scaleFactor);
   v.Field("referenceResolution", referenceResolution);
   v.Field("matchWidthOrHeight", matchWidthOrHeight);
+  v.Field("screenMatchMode", screenMatchMode);
+  v.Field("fitSafeArea", fitSafeArea);
+  v.Field("safeAreaMargin", safeAreaMargin);
 }
 
 }  // namespace nox

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
+#include "engine/core/ScreenInsets.h"
 #include "engine/core/Vector2.h"
 
 namespace nox {
@@ -21,17 +22,31 @@ class Canvas : public Component {
   float scaleFactor = 1.0f;
   Vector2 referenceResolution;  // zero: none
   float matchWidthOrHeight = 0.0f;
+  // With a reference resolution: 0 mixes width and height by
+  // matchWidthOrHeight; 1 (expand) takes the smaller of the two scales, so
+  // the whole reference rectangle fits on the screen in either orientation;
+  // 2 (shrink) takes the larger.
+  int screenMatchMode = 0;
+  // Keeps the canvas rectangle clear of a status bar and cut-outs: the
+  // platform's safe area where it reports one, otherwise safeAreaMargin
+  // canvas units off the top edge in portrait and off both sides in landscape.
+  bool fitSafeArea = false;
+  float safeAreaMargin = 0.0f;
 
   // The scale from canvas units to screen pixels for a screen of this size.
   float ScaleFor(int width, int height) const;
-  // Places the canvas over a screen of this size.
-  void FitScreen(int width, int height);
+  // Places the canvas over a screen of this size, inside its safe area
+  // when fitSafeArea is set.
+  void FitScreen(int width, int height, const ScreenInsets* platformSafeArea = nullptr);
   RectTransform& rectTransform() const;
 
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void VisitFields(FieldVisitor& v) override;
+
+ private:
+  ScreenInsets SafeInsets(int width, int height, float scale, const ScreenInsets* platform) const;
 };
 
 }  // namespace nox

@@ -51,7 +51,23 @@ void RectTransform::Relayout() {
 }
 
 void RectTransform::Awake() {
-  if (!placed_) SetAnchoredPosition(anchoredPosition_);
+  if (placed_) return;
+  // Without a rectangular parent there is nothing to anchor to: the object
+  // stays where its transform puts it (a world canvas above a character),
+  // moved only by an anchored position the assets give.
+  if (!HasRectParent()) {
+    Vector3 local = transform().localPosition();
+    reference_ = Vector2::zero();
+    placed_ = true;
+    transform().SetLocalPosition(Vector3(local.x + anchoredPosition_.x, local.y + anchoredPosition_.y, local.z));
+    return;
+  }
+  SetAnchoredPosition(anchoredPosition_);
+}
+
+bool RectTransform::HasRectParent() const {
+  Transform* parent = transform().parent();
+  return parent && parent->sceneObject().GetComponent<RectTransform>();
 }
 
 void RectTransform::GetWorldCorners(Vector3 corners[4]) const {

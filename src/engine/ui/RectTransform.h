@@ -47,6 +47,7 @@ class RectTransform : public Component {
 
  private:
   Vector2 AnchorReference() const;
+  bool HasRectParent() const;
   Vector2 anchoredPosition_;  // the design value, applied when the component wakes
   Vector2 reference_;         // anchor point the local position was last placed against
   bool placed_ = false;

@@ -30,11 +30,17 @@ float Slider::normalizedValue() const {
 
 void Slider::UpdateVisuals() {
   float share = normalizedValue();
+  // Placed at once: a fill whose anchors changed but whose position waits
+  // for the next layout pass draws one frame away from the bar.
   if (RectTransform* fill = fillRect.get()) {
     fill->anchorMin.x = 0.0f;
     fill->anchorMax.x = share;
+    fill->Relayout();
   }
-  if (RectTransform* handle = handleRect.get()) handle->anchorMin.x = handle->anchorMax.x = share;
+  if (RectTransform* handle = handleRect.get()) {
+    handle->anchorMin.x = handle->anchorMax.x = share;
+    handle->Relayout();
+  }
 }
 
 void Slider::SetFromPointer(const PointerEventData& e) {

@@ -75,7 +75,7 @@ void UiSystem::BeginFrame() {
 void UiSystem::Layout() {
   const Screen& screen = engine_.screen();
   canvases_.ForEach([&screen](Canvas& c) {
-    c.FitScreen(screen.width, screen.height);
+    c.FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);
     for (Transform* child : c.transform().children()) RelayoutTree(*child);
   });
 }

@@ -3,10 +3,24 @@
 #include "engine/core/Engine.h"
 #include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
+#include "engine/ui/Label.h"
 
 void PrivacyPolicy::OnPrivacyPolicy() { Open(privacy_policy_url, "privacy policy"); }
 
 void PrivacyPolicy::OnTermsOfUse() { Open(terms_of_use_url, "terms of use"); }
+
+// Failures come in from the browser service, some frames after the press
+// (the opener can fail after it started).
+void PrivacyPolicy::Update() {
+  auto* browser = engine().GetSystem<nox::WebBrowser>();
+  if (!browser || browser->failures().size() == failuresSeen_) return;
+  failuresSeen_ = browser->failures().size();
+  const std::string& address = browser->failures().back().address;
+  if (nox::Label* label = messageLabel.get()) {
+    label->richText = false;
+    label->SetText("The browser could not be opened. Please visit " + address);
+  }
+}
 
 void PrivacyPolicy::AgreeClick() {
   nox::StoredSettings::Of(engine()).SetInt("agree_privacy_policy", 1);
@@ -35,4 +49,5 @@ bool PrivacyPolicy::Call(std::string_view method, const nox::CallArg&) {
 void PrivacyPolicy::VisitFields(nox::FieldVisitor& v) {
   v.Field("privacy_policy_url", privacy_policy_url);
   v.Field("terms_of_use_url", terms_of_use_url);
+  v.Field("messageLabel", messageLabel);
 }

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+
+#include <ostream>
+
 #include "engine/assets/SceneWriter.h"
 #include "engine/assets/AssetFixture.h"
 
@@ -110,6 +113,9 @@ std::string GunFile(const std::string& fields) {
   return R"({"objects": [{"id": 1, "components": [{"type": "Health", "id": 2}, {"type": "Gun", "fields": )" + fields +
          "}]}]}";
 }
+
+// Printed by what is wrong, so the test list reads as the cases.
+void PrintTo(const BadFile& b, std::ostream* os) { *os << b.what; }
 
 class BadFileTest : public AssetTest, public testing::WithParamInterface<BadFile> {};
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "support/EngineTest.h"
 #include "engine/core/Asset.h"
 
@@ -66,6 +68,48 @@ TEST_F(FrameLoopTest, PhysicsStepsFollowUnevenFrameTimes) {
   }
   // The long frame was capped at a third of a second.
   EXPECT_NEAR(engine.time().deltaTime, 0.3333333f, 1e-6f);
+}
+
+// An input source that reports the application in the background for the
+// frames the test says.
+struct FocusSource : InputSource {
+  bool focused = true;
+  void Poll(Input& input, uint64_t) override { input.SetApplicationFocused(focused); }
+};
+
+TEST_F(FrameLoopTest, TheBackgroundPausesGameTimeAndTheFrontResumesWhereItWas) {
+  FocusSource focus;
+  engine.input().SetSource(&focus);
+  probe.StartRoutine(probe.Waits());
+  SceneObject& doomed = Make("doomed");
+  engine.Destroy(doomed, 1.0f);
+  Frame(0.02f);
+  focus.focused = false;
+  Frame(0.02f);  // the frame that finds the application gone still runs in full
+  const double time = engine.time().timeExact, fixed = engine.time().fixedTimeExact;
+  rec.Clear();
+  for (int i = 0; i < 120; ++i) Frame(0.02f);
+  EXPECT_TRUE(engine.paused());
+  EXPECT_EQ(engine.time().timeExact, time);
+  EXPECT_EQ(engine.time().fixedTimeExact, fixed);
+  EXPECT_EQ(engine.time().deltaTime, 0.0f);
+  EXPECT_NE(engine.FindObject("doomed"), nullptr) << "a timed removal waits with the clock";
+  engine.RunSeconds(1.0f, 0.02f);  // returns: no game time can pass
+  EXPECT_EQ(engine.time().timeExact, time);
+  // Only the frame start and the picture run.
+  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "begin"), 121);
+  EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "draw"), 121);
+  EXPECT_EQ(rec.events.size(), 242u);
+
+  focus.focused = true;
+  rec.Clear();
+  Frame(0.02f);
+  EXPECT_FALSE(engine.paused());
+  EXPECT_NEAR(engine.time().timeExact, time + 0.02, 1e-9);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"begin", "fixed", "physics", "update", "routine", "animate", "late",
+                                                  "draw", "eof", "end"}));
+  engine.RunSeconds(1.0f, 0.02f);
+  EXPECT_EQ(engine.FindObject("doomed"), nullptr);
 }
 
 struct TimeProbe : Behaviour {

@@ -4,8 +4,11 @@
 #include "engine/gfx/UiDrawSource.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
 
 namespace nox::test {
@@ -91,6 +94,79 @@ TEST_F(ComponentDrawTest, FilledImagesOnAScreenCanvasDrawInPixels) {
   r.sceneObject().SetActive(false);
   DrawFrame();
   EXPECT_EQ(Share(0, 0, kWidth, kHeight, IsRed), 0.0);
+}
+
+// The joystick's look arrow: a thin bar turned about its foot. Drawn as a
+// quad it stays a thin bar at 45 degrees; the pointer hits it along the
+// bar and not in the empty corners of its bounds.
+TEST_F(ComponentDrawTest, TurnedImagesDrawAndHitAsTheirShape) {
+  MakeCamera("Camera", {0, 3, -6}, Color::black());
+  Canvas& canvas = Make("HUD").AddComponent<Canvas>();
+  auto& r = Make("Look", &canvas.transform()).AddComponent<RectTransform>();
+  r.anchorMin = r.anchorMax = {0.5f, 0.5f};
+  r.pivot = {0.5f, 0.0f};
+  r.sizeDelta = {12, 100};
+  r.SetAnchoredPosition({0, 0});
+  r.transform().SetLocalRotation(Quaternion::Euler(0, 0, -45));  // leaning right
+  Image& look = r.sceneObject().AddComponent<Image>();
+  look.color = Color::red();
+  DrawFrame();
+  const int cx = kWidth / 2, cy = kHeight / 2;
+  const int along = 50 * 707 / 1000;  // halfway up the bar
+  EXPECT_TRUE(IsRed(At(cx + along, cy + along)));
+  EXPECT_FALSE(IsRed(At(cx + 60, cy + 10)));  // corners of the bounds stay empty
+  EXPECT_FALSE(IsRed(At(cx + 10, cy + 60)));
+  EXPECT_LT(Share(0, 0, kWidth, kHeight, IsRed) * kWidth * kHeight, 12 * 100 * 1.15);  // the bar's own area
+  EXPECT_TRUE(r.ContainsWorldPoint({float(cx + along), float(cy + along)}));
+  EXPECT_FALSE(r.ContainsWorldPoint({float(cx + 60), float(cy + 10)}));
+  // Scaled, the quad grows with it.
+  r.transform().SetLocalScale({1, 1.5f, 1});
+  DrawFrame();
+  EXPECT_TRUE(IsRed(At(cx + 95 * 707 / 1000, cy + 95 * 707 / 1000)));
+}
+
+TEST_F(ComponentDrawTest, LabelsWrapWithinTheirRectangle) {
+  MakeCamera("Camera", {0, 3, -6}, Color::black());
+  Canvas& canvas = Make("HUD").AddComponent<Canvas>();
+  auto& r = Make("Text", &canvas.transform()).AddComponent<RectTransform>();
+  r.sizeDelta = {100, 120};
+  r.SetAnchoredPosition({0, 0});
+  Label& label = r.sceneObject().AddComponent<Label>();
+  label.fontSize = 16;
+  label.SetText("Please read and accept our privacy policy and terms of use.");
+  DrawFrame();
+  auto lit = [](Rgba p) { return p.r > 120 && p.g > 120 && p.b > 120; };
+  const int x0 = kWidth / 2 - 50, x1 = kWidth / 2 + 50, y0 = kHeight / 2 - 60, y1 = kHeight / 2 + 60;
+  EXPECT_EQ(Share(0, 0, x0, kHeight, lit), 0.0);
+  EXPECT_EQ(Share(x1, 0, kWidth, kHeight, lit), 0.0);
+  EXPECT_EQ(Share(0, y1, kWidth, kHeight, lit), 0.0);
+  EXPECT_EQ(Share(0, 0, kWidth, y0, lit), 0.0);
+  // Several lines, stacked around the middle.
+  int rows = 0;
+  for (int y = y0; y < y1; ++y)
+    if (Share(x0, y, x1, y + 1, lit) > 0 && Share(x0, y - 1, x1, y, lit) == 0) ++rows;
+  EXPECT_GE(rows, 3);
+}
+
+TEST_F(ComponentDrawTest, APressedButtonLooksPressed) {
+  MakeCamera("Camera", {0, 3, -6}, Color::black());
+  Canvas& canvas = Make("HUD").AddComponent<Canvas>();
+  auto& r = Make("Button", &canvas.transform()).AddComponent<RectTransform>();
+  r.sizeDelta = {100, 60};
+  r.SetAnchoredPosition({0, 0});
+  Image& image = r.sceneObject().AddComponent<Image>();
+  image.color = Color::red();
+  Button& button = r.sceneObject().AddComponent<Button>();
+  DrawFrame();
+  Rgba up = Centre();
+  PointerEventData e;
+  e.position = {float(kWidth / 2), float(kHeight / 2)};
+  button.OnPointerDown(e);
+  DrawFrame();
+  EXPECT_LT(Centre().r, up.r - 50);
+  button.OnPointerUp(e);
+  DrawFrame();
+  EXPECT_EQ(Centre().r, up.r);
 }
 
 }  // namespace

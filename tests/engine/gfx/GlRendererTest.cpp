@@ -108,7 +108,7 @@ TEST_F(GlTest, TextAndWorldLabelsDrawNearTheirAnchors) {
   label.text = "Lv 3";
   label.inWorld = true;
   label.world = Vector3::zero();
-  label.pixelSize = 20;
+  label.worldSize = 1.5f;
   label.color = Color::green();
   picture.AddText(label);
   DrawFrame();
@@ -116,7 +116,39 @@ TEST_F(GlTest, TextAndWorldLabelsDrawNearTheirAnchors) {
   auto green = [](Rgba p) { return p.g > 150 && p.r < 100; };
   EXPECT_GT(Share(10, 20, 70, 42, white), 0.1);
   EXPECT_EQ(Share(80, 0, kWidth, 60, white), 0.0);
-  EXPECT_GT(Share(kWidth / 2 - 25, kHeight / 2 - 5, kWidth / 2 + 25, kHeight / 2 + 20, green), 0.05);
+  EXPECT_GT(Share(kWidth / 2 - 25, kHeight / 2 - 12, kWidth / 2 + 25, kHeight / 2 + 12, green), 0.05);
+}
+
+// A world label is as tall on screen as its world size at its distance:
+// twice as near, about twice as tall, like the objects around it.
+TEST_F(GlTest, WorldLabelsGrowWithTheWorld) {
+  LookAtOrigin();
+  picture.view.clear = Color::black();
+  auto green = [](Rgba p) { return p.g > 150 && p.r < 100; };
+  auto heightAt = [&](Vector3 where) {
+    picture.texts.clear();
+    TextDraw label;
+    label.text = "HH";
+    label.inWorld = true;
+    label.world = where;
+    label.worldSize = 1.0f;
+    label.color = Color::green();
+    picture.AddText(label);
+    DrawFrame();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (green(At(x, y))) {
+          if (bottom < 0) bottom = y;
+          top = y;
+        }
+    return top < 0 ? 0 : top - bottom + 1;
+  };
+  Vector3 eye{0, 5, -10};
+  int far = heightAt(Vector3::zero());
+  int near = heightAt(eye * 0.5f);
+  EXPECT_GT(far, 5);
+  EXPECT_NEAR(double(near) / far, 2.0, 0.3);
 }
 
 TEST_F(GlTest, ParticlesAndLinesFaceTheCamera) {

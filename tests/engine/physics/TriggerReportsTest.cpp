@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "PhysicsTest.h"
 
@@ -17,6 +19,15 @@ struct Walker final : Behaviour {
 };
 
 enum class Drive { KinematicMove, DynamicVelocity, DynamicMove };
+const char* NameOf(Drive d) {
+  switch (d) {
+    case Drive::KinematicMove: return "KinematicMove";
+    case Drive::DynamicVelocity: return "DynamicVelocity";
+    case Drive::DynamicMove: return "DynamicMove";
+  }
+  return "?";
+}
+void PrintTo(Drive d, std::ostream* os) { *os << NameOf(d); }
 
 class WalkThroughTest : public PhysicsTest, public ::testing::WithParamInterface<Drive> {};
 
@@ -59,7 +70,8 @@ TEST_P(WalkThroughTest, EnterStayOnEveryStepInsideThenLeave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, WalkThroughTest,
-                         ::testing::Values(Drive::KinematicMove, Drive::DynamicVelocity, Drive::DynamicMove));
+                         ::testing::Values(Drive::KinematicMove, Drive::DynamicVelocity, Drive::DynamicMove),
+                         [](const ::testing::TestParamInfo<Drive>& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(PhysicsTest, TriggerMovedOntoABodyEntersAndLeaves) {
   SceneObject& body = At("body", {5, 0, 0});
@@ -103,6 +115,17 @@ TEST_F(PhysicsTest, ChildTriggerOfAMovingBodyReportsInTheStepThatMovedIt) {
 }
 
 enum class Removal { DestroyObject, DestroyCollider, Deactivate, DisableCollider, TriggerTurnedSolid };
+const char* NameOf(Removal r) {
+  switch (r) {
+    case Removal::DestroyObject: return "DestroyObject";
+    case Removal::DestroyCollider: return "DestroyCollider";
+    case Removal::Deactivate: return "Deactivate";
+    case Removal::DisableCollider: return "DisableCollider";
+    case Removal::TriggerTurnedSolid: return "TriggerTurnedSolid";
+  }
+  return "?";
+}
+void PrintTo(Removal r, std::ostream* os) { *os << NameOf(r); }
 
 class RemovalTest : public PhysicsTest, public ::testing::WithParamInterface<Removal> {};
 
@@ -138,7 +161,8 @@ TEST_P(RemovalTest, ABodyGoingAwayInsideATriggerLeaves) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, RemovalTest,
                          ::testing::Values(Removal::DestroyObject, Removal::DestroyCollider, Removal::Deactivate,
-                                           Removal::DisableCollider, Removal::TriggerTurnedSolid));
+                                           Removal::DisableCollider, Removal::TriggerTurnedSolid),
+                         [](const ::testing::TestParamInfo<Removal>& info) { return std::string(NameOf(info.param)); });
 
 TEST_F(PhysicsTest, ReactivatedBodyEntersAgain) {
   SceneObject& zone = At("zone", {0, 0, 0});

@@ -157,6 +157,31 @@ TEST_F(SdlInputSourceTest, FocusLossReleasesThePointerAndHeldKeys) {
   EXPECT_FALSE(in().GetMouseButtonUp(0));
 }
 
+TEST_F(SdlInputSourceTest, TheApplicationIsUnfocusedWhileInTheBackground) {
+  struct Step {
+    Uint8 event;
+    bool focused;
+  } steps[] = {
+      {SDL_WINDOWEVENT_FOCUS_LOST, false}, {SDL_WINDOWEVENT_FOCUS_GAINED, true},
+      {SDL_WINDOWEVENT_MINIMIZED, false},  {SDL_WINDOWEVENT_FOCUS_GAINED, false},  // still minimised
+      {SDL_WINDOWEVENT_RESTORED, true},    {SDL_WINDOWEVENT_HIDDEN, false},
+      {SDL_WINDOWEVENT_SHOWN, true},
+  };
+  EXPECT_TRUE(in().applicationFocused());
+  for (const Step& s : steps) {
+    FrameWith({WindowEvent(s.event)});
+    EXPECT_EQ(in().applicationFocused(), s.focused) << int(s.event);
+  }
+  SDL_Event away{};
+  away.type = SDL_APP_WILLENTERBACKGROUND;
+  FrameWith({away});
+  EXPECT_FALSE(in().applicationFocused());
+  SDL_Event back{};
+  back.type = SDL_APP_DIDENTERFOREGROUND;
+  FrameWith({back});
+  EXPECT_TRUE(in().applicationFocused());
+}
+
 TEST_F(SdlInputSourceTest, KeysGoDownOnceAndRepeatsAreIgnored) {
   FrameWith({Key(SDL_KEYDOWN, SDLK_w)});
   EXPECT_TRUE(in().GetKeyDown(KeyCode::W));

@@ -103,6 +103,29 @@ TEST(Replay, AnotherSeedOrAMissingEventChangesTheTrace) {
   EXPECT_NE(RunWalker(replay, dts, 1), original);
 }
 
+// A run that spent frames in the background replays with the same pause.
+TEST(Replay, ARunPausedInTheBackgroundReplaysWithTheSamePause) {
+  struct Away : InputSource {
+    ScriptedInput script;
+    void Poll(Input& in, uint64_t frame) override {
+      script.Poll(in, frame);
+      in.SetApplicationFocused(frame < 20 || frame > 45);
+    }
+  } away;
+  away.script.PointerDown(5, {250, 320}).PointerUp(60, {250, 320});
+  InputRecordFile file;
+  RecordingInput recorder(&away, file);
+  std::vector<float> dts = UnevenFrames();
+  std::vector<std::string> original = RunWalker(recorder, dts, 3, &recorder);
+  auto state = [](const std::string& line) { return line.substr(line.find("\"time\"")); };
+  EXPECT_EQ(state(original[30]), state(original[40])) << "nothing moves and no time passes while paused";
+  InputRecordFile loaded;
+  std::string error;
+  ASSERT_TRUE(loaded.FromText(file.ToText(), "run.noxinput", error)) << error;
+  ReplayInput replay(loaded);
+  EXPECT_EQ(RunWalker(replay, dts, 3), original);
+}
+
 TEST(RecordingInput, SameFrameTapsKeepTheirOrder) {
   struct Case {
     const char* name;

@@ -72,7 +72,9 @@ TEST_F(EngineTest, OnlyPlainWebAddressesAreAccepted) {
 class SpawnTest : public EngineTest {
  protected:
   SpawnTest() {
-    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$NOX_TEST_OUT\"\n";
+    // Written whole and then renamed, so the test never reads a half-written file.
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > \"$NOX_TEST_OUT.part\"\n"
+                                       "mv \"$NOX_TEST_OUT.part\" \"$NOX_TEST_OUT\"\n";
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     oldPath = getenv("PATH") ? getenv("PATH") : "";
     setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);
@@ -118,6 +120,8 @@ TEST_F(SpawnTest, AMissingOpenerIsLoggedNotThrown) {
   WebBrowser& browser = WebBrowser::Install(engine);
   EXPECT_FALSE(browser.Open("https://example.com"));
   EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "starting xdg-open failed"));
+  ASSERT_EQ(browser.failures().size(), 1u);
+  EXPECT_EQ(browser.failures()[0].address, "https://example.com");
 }
 
 }  // namespace

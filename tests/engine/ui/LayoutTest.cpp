@@ -105,5 +105,70 @@ TEST_F(LayoutTest, LabelSplitsRichTextIntoRuns) {
   EXPECT_EQ(label.plainText(), label.text());
 }
 
+TEST_F(LayoutTest, MatchModesAndTheSafeAreaPlaceTheCanvas) {
+  Canvas& canvas = Make("HUD").AddComponent<Canvas>();
+  canvas.referenceResolution = Vector2(1080, 1920);
+  struct Case {
+    int mode, width, height;
+    float scale;
+  } cases[] = {
+      {1, 2340, 1080, 0.5625f},  // expand: the whole reference fits the landscape screen
+      {1, 540, 1920, 0.5f},
+      {2, 2340, 1080, 2340.0f / 1080.0f},  // shrink: the larger scale
+  };
+  for (const Case& c : cases) {
+    canvas.screenMatchMode = c.mode;
+    EXPECT_NEAR(canvas.ScaleFor(c.width, c.height), c.scale, 1e-4f) << c.mode << " " << c.width;
+  }
+  canvas.screenMatchMode = 1;
+  // A top bar anchored to the canvas's upper edge.
+  RectTransform& bar = Rect(canvas.sceneObject(), "Bar");
+  bar.anchorMin = bar.anchorMax = bar.pivot = Vector2(0.5f, 1);
+  bar.sizeDelta = Vector2(100, 10);
+  auto top = [&] {
+    for (Transform* child : canvas.transform().children())
+      child->sceneObject().GetComponent<RectTransform>()->Relayout();
+    Vector3 corners[4];
+    bar.GetWorldCorners(corners);
+    return corners[1].y;
+  };
+  canvas.FitScreen(1080, 1920);
+  EXPECT_NEAR(top(), 1920, 1e-3f);
+  canvas.fitSafeArea = true;
+  canvas.safeAreaMargin = 90;  // the design value, without a platform report
+  canvas.FitScreen(1080, 1920);
+  EXPECT_NEAR(top(), 1830, 1e-3f);
+  ScreenInsets reported;
+  reported.top = 140;
+  reported.bottom = 20;
+  canvas.FitScreen(1080, 1920, &reported);
+  EXPECT_NEAR(top(), 1780, 1e-3f);
+  Vector3 corners[4];
+  canvas.rectTransform().GetWorldCorners(corners);
+  EXPECT_NEAR(corners[0].y, 20, 1e-3f);
+  // Landscape: the margin moves to the sides, where a cut-out sits.
+  canvas.FitScreen(1920, 1080);
+  canvas.rectTransform().GetWorldCorners(corners);
+  EXPECT_NEAR(corners[0].x, 90 * canvas.ScaleFor(1920, 1080), 1e-3f);
+  EXPECT_NEAR(corners[2].y, 1080, 1e-3f);
+}
+
+// A world canvas above a character: with no rectangle to anchor to, its
+// rectangle stays where its transform puts it, straight above the
+// character however it turns.
+TEST_F(LayoutTest, ARectangleWithoutARectangularParentKeepsItsPlace) {
+  SceneObject& body = Make("Creature");
+  SceneObject& mark = Make("LevelMark", &body.transform());
+  mark.transform().SetLocalPosition({0, 1.2f, 0});
+  mark.AddComponent<RectTransform>();
+  Frame();
+  EXPECT_TRUE(mark.transform().localPosition() == Vector3(0, 1.2f, 0));
+  body.transform().SetRotation(Quaternion::Euler(0, 90, 0));
+  Frame();
+  EXPECT_NEAR(mark.transform().position().x, 0, 1e-5f);
+  EXPECT_NEAR(mark.transform().position().y, 1.2f, 1e-5f);
+  EXPECT_NEAR(mark.transform().position().z, 0, 1e-5f);
+}
+
 }  // namespace
 }  // namespace nox

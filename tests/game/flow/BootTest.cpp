@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/scenes/SceneManager.h"
 #include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
+#include "engine/ui/Label.h"
 #include "game/flow/PrivacyPolicy.h"
 #include "game/flow/ScenesLoader.h"
 #include "support/Files.h"
@@ -100,6 +102,9 @@ struct StoredConsent {
   bool agreed;
 };
 
+std::string NameOf(const StoredConsent& c) { return c.stored ? "stored" + std::to_string(c.value) : "absent"; }
+void PrintTo(const StoredConsent& c, std::ostream* os) { *os << NameOf(c); }
+
 class StoredConsentTest : public BootTest, public testing::WithParamInterface<StoredConsent> {};
 
 TEST_P(StoredConsentTest, AnyNonZeroValueStartsLoadingInTheFirstFrame) {
@@ -116,7 +121,8 @@ TEST_P(StoredConsentTest, AnyNonZeroValueStartsLoadingInTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredConsentTest,
                          testing::Values(StoredConsent{false, 0, false}, StoredConsent{true, 0, false},
-                                         StoredConsent{true, 1, true}, StoredConsent{true, 5, true}));
+                                         StoredConsent{true, 1, true}, StoredConsent{true, 5, true}),
+                         [](const testing::TestParamInfo<StoredConsent>& info) { return NameOf(info.param); });
 
 TEST_F(BootTest, ReloadShowsTheLoadingScreenUntilTheLevelIsBack) {
   Settings().SetInt("agree_privacy_policy", 1);
@@ -154,6 +160,21 @@ TEST_F(BootTest, EmptyAddressOpensNothingAndSaysWhy) {
   EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "privacy policy address is empty"));
   policy.OnTermsOfUse();
   EXPECT_EQ(WebBrowser::Of(engine).requests(), std::vector<std::string>{"https://example.com/terms"});
+}
+
+TEST_F(BootTest, ABrowserThatCannotOpenIsNamedOnTheWindowWithTheAddress) {
+  Settings();
+  auto& policy = Make("Consent").AddComponent<PrivacyPolicy>();
+  auto& message = Make("Text", &policy.transform()).AddComponent<Label>();
+  message.SetText("Please read and accept.");
+  DesignValues::Set(policy, "privacy_policy_url", std::string("ftp://example.com/privacy"));
+  DesignValues::SetRef(policy, "messageLabel", &message);
+  Frame();
+  EXPECT_EQ(message.text(), "Please read and accept.");
+  policy.OnPrivacyPolicy();
+  Frame();
+  EXPECT_EQ(message.text(), "The browser could not be opened. Please visit ftp://example.com/privacy");
+  EXPECT_TRUE(Shown("Consent"));
 }
 
 TEST_F(BootTest, LoaderWithoutItsScreensIsRefusedWhenTheSceneIsRead) {

@@ -5,10 +5,13 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/replay/TraceWriter.h"
 #include "engine/services/WebBrowser.h"
 #include "engine/settings/StoredSettings.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "game/GameTrace.h"
 #include "game/combat/HealthController.h"
 #include "game/player/PlayerController.h"
 #include "support/Files.h"
@@ -137,6 +140,89 @@ TEST_F(ShippedScenesTest, JoystickDragWalksTheCreatureUntilAWallStopsIt) {
   Vector3 rest = pc->transform().position();
   Frames(5);
   EXPECT_EQ(pc->transform().position(), rest);
+  EXPECT_EQ(ErrorText(), "");
+}
+
+// The HUD's first frames show no badge that its free mode then hides, and
+// the bar's fill stays in the bar in the frame Q refills the clock.
+TEST_F(ShippedScenesTest, HudStartsCleanAndTheBarFillStaysInTheBarOnARefill) {
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(Scenes().LoadBootScene());
+  auto left = [&](const char* name) {
+    Vector3 corners[4];
+    engine.FindObject(name)->GetComponent<RectTransform>()->GetWorldCorners(corners);
+    return corners[0].x;
+  };
+  // The level appears at the end of a frame; what is drawn is each later
+  // frame's pose.
+  while (!engine.FindObject("VictimBadge")) Frames(1);
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    SceneObject* badge = engine.FindObject("VictimBadge");
+    EXPECT_LT(badge->transform().lossyScale().x, 0.01f) << "frame " << engine.time().frameCount;
+  }
+  engine.RunSeconds(3.0f, kFrame);
+  script.Key(engine.time().frameCount + 1, KeyCode::Q);
+  Frames(1);
+  EXPECT_EQ(engine.FindObject("Seconds")->GetComponent<Label>()->text(), "5s") << "Q refilled the clock";
+  EXPECT_NEAR(left("SliderFill"), left("Slider"), 0.5f);
+  EXPECT_EQ(ErrorText(), "");
+}
+
+// The level stands still in the background and the trace says so.
+TEST_F(ShippedScenesTest, TheLevelPausesInTheBackgroundAndTheTraceSaysSo) {
+  struct Focus : InputSource {
+    bool focused = true;
+    void Poll(Input& in, uint64_t) override { in.SetApplicationFocused(focused); }
+  } focus;
+  engine.input().SetSource(&focus);
+  GameTrace game;
+  TraceWriter trace;
+  trace.AddProvider(game);
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(Scenes().LoadBootScene());
+  Frames(3);
+  PlayerController* pc = Player();
+  ASSERT_NE(pc, nullptr);
+  auto frame = [&] {
+    Frames(1);
+    return trace.BuildLine(engine);
+  };
+  frame();
+  focus.focused = false;
+  frame();
+  EXPECT_NE(frame().find("\"events\":[\"pause\"]"), std::string::npos);
+  const float clock = pc->lifeTimer();
+  for (int i = 0; i < 300; ++i) frame();
+  EXPECT_EQ(pc->lifeTimer(), clock) << "the life clock stands still";
+  EXPECT_TRUE(pc->isAlive());
+  focus.focused = true;
+  EXPECT_NE(frame().find("\"events\":[\"resume\"]"), std::string::npos);
+  EXPECT_LT(pc->lifeTimer(), clock);
+}
+
+// A death shows: the explosion bursts where the creature was, and the HUD
+// says it died until the level is back.
+TEST_F(ShippedScenesTest, ADeathShowsTheExplosionAndTheHudSaysSoUntilTheReload) {
+  StoredSettings::Of(engine).SetInt("agree_privacy_policy", 1);
+  ASSERT_TRUE(Scenes().LoadBootScene());
+  Frames(3);
+  auto noticeShown = [&] {
+    SceneObject* o = engine.FindObject("DeathNotice");
+    return o && o->activeInHierarchy();
+  };
+  EXPECT_FALSE(noticeShown());
+  script.Key(engine.time().frameCount + 1, KeyCode::W);
+  Frames(3);
+  ASSERT_FALSE(Player()->isAlive());
+  EXPECT_TRUE(noticeShown());
+  SceneObject* explosion = engine.FindObject("DeathNoxExplosion");
+  ASSERT_NE(explosion, nullptr);
+  EXPECT_GT(explosion->GetComponent<ParticleSystem>()->particleCount(), 20);
+  engine.RunSeconds(3.2f, kFrame);
+  ASSERT_NE(Player(), nullptr);
+  EXPECT_TRUE(Player()->isAlive());
+  EXPECT_FALSE(noticeShown());
   EXPECT_EQ(ErrorText(), "");
 }
 

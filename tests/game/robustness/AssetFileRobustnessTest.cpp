@@ -3,6 +3,8 @@
 // file, or load cleanly; nothing may crash, hang or pass off broken text.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <nlohmann/json.hpp>
 
 #include "Mutations.h"
@@ -42,6 +44,8 @@ struct Case {
   const char* path;
   Reader reader;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.path; }
 
 class AssetFileRobustnessTest : public GameTest, public ::testing::WithParamInterface<Case> {
  protected:

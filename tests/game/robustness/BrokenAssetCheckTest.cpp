@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <sstream>
 
 #include "ScratchAssets.h"
@@ -41,6 +42,9 @@ struct Broken {
   void (*edit)(OJson& scene);
   const char* message;
 };
+
+// Printed by what is broken, so the test list reads as the cases.
+void PrintTo(const Broken& b, std::ostream* os) { *os << b.what; }
 
 const Broken kCases[] = {
     {"huge mass", "scenes/Level 1.json", [](OJson& s) { FieldsOf(s, "Rigidbody")["mass"] = 1e38; },
