@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

@@ -40,7 +40,13 @@ void AudioSystem::SetVolume(float volume) { volume_ = std::clamp(volume, 0.0f, 1
 
 void AudioSystem::SetMuted(bool muted) { muted_ = muted; }
 
-void AudioSystem::SetPaused(bool paused) {
+void AudioSystem::SetPaused(bool held) {
+  held_ = held;
+  ApplyPause();
+}
+
+void AudioSystem::ApplyPause() {
+  const bool paused = held_ || engine_.paused();
   if (paused_ == paused) return;
   paused_ = paused;
   sink_->SetPaused(paused);
@@ -114,6 +120,7 @@ int AudioSystem::playingCount() const {
 
 void AudioSystem::BeginFrame() {
   started_.clear();
+  ApplyPause();  // paused frames of the engine come here too
   if (!paused_) clock_ += engine_.time().unscaledDeltaTime;
 }
 

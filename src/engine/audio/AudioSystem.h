@@ -44,8 +44,10 @@ class AudioSystem final : public EngineSystem {
   float volume() const { return volume_; }
   void SetMuted(bool muted);
   bool muted() const { return muted_; }
-  // Holds every voice and starts nothing new until resumed.
-  void SetPaused(bool paused);
+  // While paused, every voice is held and nothing new starts. The audio
+  // system pauses with the engine (the application in the background) and
+  // also while held here.
+  void SetPaused(bool held);
   bool paused() const { return paused_; }
 
   // Starts the source's clip; false when nothing started (paused, no clip,
@@ -76,6 +78,7 @@ class AudioSystem final : public EngineSystem {
     bool loop = false;
     double endsAt = 0.0;
   };
+  void ApplyPause();
   Voice* FreeVoice();
   void Release(Voice& v);
   AudioListener* listener() const;
@@ -88,6 +91,7 @@ class AudioSystem final : public EngineSystem {
   double clock_ = 0.0;  // unscaled seconds: the device plays at its own pace whatever the time scale
   float volume_ = 1.0f;
   bool muted_ = false;
+  bool held_ = false;
   bool paused_ = false;
 };
 

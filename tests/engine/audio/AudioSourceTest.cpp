@@ -101,17 +101,32 @@ TEST_F(AudioSourceTest, LoopsEndWithTheirSourceOneShotsPlayToTheirEnd) {
   EXPECT_TRUE(hum.isPlaying());
 }
 
+// Silent while paused: by the engine (the application in the background)
+// or by a hold; voices resume where they were.
 TEST_F(AudioSourceTest, PausedStartsNothingAndHoldsTheSink) {
-  AudioSource& s = Source(shot);
-  audio().SetPaused(true);
+  AudioSource& s = Source(longClip);
+  s.Play();
+  engine.input().SetApplicationFocused(false);
+  Frames(3);
+  ASSERT_TRUE(engine.paused());
+  EXPECT_TRUE(audio().paused());
   EXPECT_TRUE(sink().paused());
   s.Play();
-  Frames(3);
-  EXPECT_TRUE(sink().starts().empty());
-  audio().SetPaused(false);
+  EXPECT_EQ(sink().starts().size(), 1u);
+  EXPECT_TRUE(s.isPlaying()) << "held, not ended";
+  engine.input().SetApplicationFocused(true);
+  Frame();
   EXPECT_FALSE(sink().paused());
   s.Play();
-  EXPECT_EQ(sink().starts().size(), 1u);
+  EXPECT_EQ(sink().starts().size(), 2u);
+
+  audio().SetPaused(true);
+  Frame();
+  EXPECT_TRUE(sink().paused()) << "a hold outlasts the frame start";
+  s.Play();
+  EXPECT_EQ(sink().starts().size(), 2u);
+  audio().SetPaused(false);
+  EXPECT_FALSE(sink().paused());
 }
 
 // A full voice table gives the newest sound the place of the one-shot voice

@@ -69,6 +69,7 @@ TEST_F(ShippedSoundsTest, ConsentTapsThenTheClocksTicksThenTheCreaturesDeath) {
   const long ticks = Count("audio/tick.wav");
   EXPECT_GE(ticks, 3) << "a tick each beat, faster as the clock empties";
   EXPECT_EQ(Count("audio/death.wav"), 1);
+  EXPECT_EQ(Count("audio/explosion.wav"), 1);
   EXPECT_EQ(Heard().back(), "audio/death.wav");
   EXPECT_EQ(Count("audio/release.wav") + Count("audio/capture.wav"), 0);
   engine.RunSeconds(1.0f, kFrame);
