@@ -73,6 +73,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--assets", [&](const std::string& v) { o.assetRoot = v; o.assetsGiven = true; return !v.empty(); }},
       {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--volume",
+       [&](const std::string& v) { double d; return ToDouble(v, d) && d >= 0 && d <= 1 && (o.volume = float(d), true); }},
   };
   std::string other;  // the first option check-assets does not take
   for (size_t i = 0; i < args.size(); ++i) {
@@ -98,13 +100,15 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.showFps = true;
     } else if (a == "--uncapped") {
       o.uncapped = true;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
         return false;
       }
       if (!it->second(args[++i])) {
-        error = "bad value for " + a + ": \"" + args[i] + "\"";
+        error = "bad value for " + a + ": \"" + args[i] + "\"" + (a == "--volume" ? " (a number from 0 to 1)" : "");
         return false;
       }
     } else {
@@ -162,6 +166,8 @@ Options:
   --fps                show the frame rate in a corner of the window
   --uncapped           draw as fast as possible instead of at the game's frame
                        rate (for measuring); the frame rate is printed at the end
+  --volume V           master volume of the sounds, 0 to 1 (default 1)
+  --mute               play no sound (no sound device is opened)
   --assets DIR         the asset folder (default assets)
   --scene NAME         start in the named scene of the build list (for example
                        "Level 1") instead of the boot scene

@@ -25,6 +25,8 @@ struct AppOptions {
   std::string dataDir;  // where stored settings live; empty for the user's data folder
   bool showFps = false;
   bool uncapped = false;  // no frame pacing, for measuring
+  float volume = 1.0f;    // master volume, 0 to 1
+  bool mute = false;      // no sound device is opened
   bool help = false;
   std::vector<std::string> files;  // what format-json rewrites
 

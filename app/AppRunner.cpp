@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,12 +11,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/AppAudio.h"
 #include "app/FpsOverlay.h"
 #include "app/MessageOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
 #include "engine/assets/ComponentReference.h"
 #include "engine/assets/JsonFormat.h"
+#include "engine/audio/AudioTrace.h"
 #include "engine/core/Engine.h"
 #include "engine/gfx/GraphicsSystem.h"
 #include "engine/gfx/PngWriter.h"
@@ -287,6 +288,7 @@ int AppRunner::Run() {
   MessageOverlay messages;
   messages_ = &messages;
   GameTrace gameTrace;
+  AudioTrace audioTrace;
   Engine engine;
   engine.log().echo = true;  // normal play logs nothing; anything logged is worth seeing
   engine.application().headless = mode != Mode::Window;
@@ -328,6 +330,8 @@ int AppRunner::Run() {
   engine.input().SetSource(recorder_ ? static_cast<InputSource*>(&recorder) : base);
 
   if (!StartGame(engine, trace, gameTrace, start, err_)) return 1;
+  trace.AddProvider(audioTrace);
+  SetUpAudio(engine, options_, mode == Mode::Window);
   WatchSceneLoads(engine, mode);
   if (graphics) {
     graphics->AddSource(messages);

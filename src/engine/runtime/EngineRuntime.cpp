@@ -7,6 +7,8 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/assets/AssetDatabase.h"
+#include "engine/audio/AudioComponents.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/navigation/NavigationComponents.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -32,6 +34,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterAnimationComponents(registry);
   RegisterRenderComponents(registry);
   RegisterUiComponents(registry);
+  RegisterAudioComponents(registry);
 }
 
 namespace {
@@ -56,6 +59,7 @@ void InstallEngineRuntime(Engine& engine, const RuntimeOptions& options) {
   RegisterRenderAssets(assets);
   RegisterAnimationAssets(assets);
   RegisterLayerSettingsLoader(assets);
+  RegisterAudioAssets(assets);
 
   // Systems run their frame hooks in the order they are added: bodies move,
   // then agents walk, then poses are evaluated, then things are drawn.
@@ -68,6 +72,7 @@ void InstallEngineRuntime(Engine& engine, const RuntimeOptions& options) {
   AnimationSystem::Of(engine);
   RenderSystem::Of(engine);
   UiSystem::Of(engine);
+  AudioSystem::Of(engine);  // silent until the window run gives it the sound device
   WebBrowser::Install(engine);
   SceneManager& scenes = SceneManager::Install(engine, BuildList::kDefaultPath);
   BakeNavigationOnLoad(engine, scenes, physics);

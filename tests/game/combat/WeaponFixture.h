@@ -8,6 +8,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -24,7 +25,9 @@ class WeaponTest : public GameTest {
   WeaponTest() {
     RegisterPhysicsComponents(engine.components());
     RegisterRenderComponents(engine.components());
+    RegisterAudioComponents(engine.components());
     db = &AssetDatabase::Install(engine, "assets");
+    RegisterAudioAssets(*db);  // the shipped bolt is heard
   }
 
   // Physics with no gravity and the project's layers (bolts on "Bullet" meet no other bolt).

@@ -12,6 +12,7 @@
 #include "engine/animation/AnimationAssets.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/BuildList.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/runtime/LayerSettingsLoader.h"
@@ -72,6 +73,7 @@ class AssetFileRobustnessTest : public GameTest, public ::testing::WithParamInte
     RegisterRenderAssets(db);
     RegisterAnimationAssets(db);
     RegisterLayerSettingsLoader(db);
+    RegisterAudioAssets(db);
     switch (c.reader) {
       case Reader::Scene: return db.ParseTree(c.path, false, errors).has_value();
       case Reader::Build: return BuildList::Read(db, c.path, errors).has_value();
