@@ -1,44 +1,18 @@
 #include "engine/gfx/GlRenderer.h"
 
-#include "engine/gfx/Primitives.h"
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/SpriteImages.h"
 
 namespace nox {
-namespace {
 
-// The upper-left 3x3 of the inverse transpose, so normals stay
-// perpendicular under non-uniform scale.
-void NormalMatrix(const Matrix4x4& world, float out[9]) {
-  Matrix4x4 n = world.inverse().transpose();
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.at(r, c);
-}
-
-}  // namespace
-
-GlRenderer::GlRenderer(const GlApi& gl) : gl_(gl), lit_(gl), quads_(gl) {}
+GlRenderer::GlRenderer(const GlApi& gl) : gl_(gl), scene_(gl), quads_(gl) {}
 
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
-  if (!lit_.Build("lit", Shaders::kLitVertex, Shaders::kLitFragment, error)) return false;
-  model_ = lit_.Uniform("uModel");
-  viewProjection_ = lit_.Uniform("uViewProjection");
-  normalMatrix_ = lit_.Uniform("uNormalMatrix");
-  color_ = lit_.Uniform("uColor");
-  lightDirection_ = lit_.Uniform("uLightDirection");
-  lightColor_ = lit_.Uniform("uLightColor");
-  ambient_ = lit_.Uniform("uAmbient");
-  dissolve_ = lit_.Uniform("uDissolve");
+  if (!scene_.Init(error)) return false;
   if (!quads_.Init(error)) return false;
   if (!font_.Load(fontPath, error)) return false;
-
-  meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
-  meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
-  meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
-  meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
-  meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
 
   const int n = SpriteImages::kSize;
   white_ = std::make_unique<Texture>(gl_, 1, 1, Texture::Format::Rgba8, SpriteImages::White().data());
@@ -69,41 +43,11 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   Matrix4x4 viewProjection = list.view.projection * list.view.view;
   if (list.hasView) {
-    DrawMeshes(list, viewProjection);
+    scene_.Draw(list, viewProjection);
     DrawBillboards(list, viewProjection);
   }
   DrawScreen(list, width, height, viewProjection);
   gl_.BindVertexArray(0);
-}
-
-void GlRenderer::DrawMeshes(const DrawList& list, const Matrix4x4& viewProjection) {
-  gl_.Enable(GL_DEPTH_TEST);
-  gl_.Enable(GL_CULL_FACE);
-  gl_.CullFace(GL_BACK);
-  // The world is left-handed (x right, y up, z forward) and the view's z
-  // flip into GL's right-handed eye space mirrors the winding: faces that
-  // wind counter-clockwise in world terms arrive clockwise on screen.
-  gl_.FrontFace(GL_CW);
-  lit_.Use();
-  gl_.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
-  const LightSetup& l = list.light;
-  gl_.Uniform3f(lightDirection_, l.direction.x, l.direction.y, l.direction.z);
-  gl_.Uniform3f(lightColor_, l.color.r, l.color.g, l.color.b);
-  gl_.Uniform3f(ambient_, l.ambient.r, l.ambient.g, l.ambient.b);
-  float normal[9];
-  for (const MeshDraw& m : list.meshes) {
-    const GpuMesh* mesh = meshes_[static_cast<size_t>(m.shape)].get();
-    if (!mesh || m.dissolve >= 1.0f) continue;
-    gl_.DepthFunc(m.overlay ? GL_LEQUAL : GL_LESS);
-    gl_.UniformMatrix4fv(model_, 1, GL_FALSE, m.world.m);
-    NormalMatrix(m.world, normal);
-    gl_.UniformMatrix3fv(normalMatrix_, 1, GL_FALSE, normal);
-    gl_.Uniform4f(color_, m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform1f(dissolve_, m.dissolve);
-    mesh->Draw();
-  }
-  gl_.DepthFunc(GL_LESS);
-  gl_.Disable(GL_CULL_FACE);
 }
 
 void GlRenderer::DrawBillboards(const DrawList& list, const Matrix4x4& viewProjection) {

@@ -6,8 +6,8 @@
 
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/Font.h"
-#include "engine/gfx/GpuMesh.h"
 #include "engine/gfx/QuadBatch.h"
+#include "engine/gfx/ScenePass.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Texture.h"
 
@@ -28,21 +28,21 @@ class GlRenderer {
   bool Init(const std::string& fontPath, std::string& error);
   void Render(const DrawList& list, int width, int height);
 
+  // Reads the scene's surface pictures (see SurfaceTextures); the scene
+  // draws with flat colours where they are missing.
+  bool LoadSurfaceTextures(const std::string& folder, std::string& error) { return scene_.LoadTextures(folder, error); }
+
   const Font& font() const { return font_; }
   const GlApi& gl() const { return gl_; }
 
  private:
-  void DrawMeshes(const DrawList& list, const Matrix4x4& viewProjection);
   void DrawBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void DrawScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
   const Texture& SpriteTexture(Sprite s) const;
 
   const GlApi& gl_;
-  ShaderProgram lit_;
-  GLint model_ = -1, viewProjection_ = -1, normalMatrix_ = -1, color_ = -1, lightDirection_ = -1,
-        lightColor_ = -1, ambient_ = -1, dissolve_ = -1;
-  std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
+  ScenePass scene_;
   QuadBatch quads_;
   Font font_;
   std::unique_ptr<Texture> white_, disc_, ring_, glyphs_;

@@ -2,47 +2,6 @@
 
 namespace nox {
 
-const char* const Shaders::kLitVertex = R"(#version 300 es
-layout(location = 0) in highp vec3 aPosition;
-layout(location = 1) in highp vec3 aNormal;
-uniform highp mat4 uModel;
-uniform highp mat4 uViewProjection;
-uniform highp mat3 uNormalMatrix;
-out highp vec3 vWorld;
-out highp vec3 vNormal;
-void main() {
-  highp vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-// The dissolve noise is a hash of the world position in small cells, so a
-// surface fades in or out as a fixed speckle pattern.
-const char* const Shaders::kLitFragment = R"(#version 300 es
-precision mediump float;
-in highp vec3 vWorld;
-in highp vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uDissolve;
-out vec4 fragColor;
-highp float Hash(highp vec3 p) {
-  p = fract(p * 0.3183099 + 0.1);
-  p *= 17.0;
-  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
-}
-void main() {
-  if (uDissolve > 0.0 && Hash(floor(vWorld * 14.0)) < uDissolve) discard;
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
-}
-)";
-
 const char* const Shaders::kQuadVertex = R"(#version 300 es
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec2 aUv;

@@ -6,8 +6,6 @@ namespace nox {
 // really half precision on some renderers and makes large ground planes
 // z-fight and darken.
 struct Shaders {
-  static const char* const kLitVertex;
-  static const char* const kLitFragment;
   static const char* const kQuadVertex;
   static const char* const kQuadFragment;
 };

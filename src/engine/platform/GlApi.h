@@ -50,6 +50,7 @@ namespace nox {
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                          \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                  \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                    \
   X(PFNGLGETERRORPROC, GetError)                                                \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                              \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                        \
