@@ -71,7 +71,7 @@ vec3 Albedo(vec3 n) {
 void main() {
   vec3 edge = vec3(0.0);
   if (uDissolve > 0.0) {
-    highp float n = ValueNoise(vWorld * 6.0) * 0.88 + Hash(floor(vWorld * 40.0)) * 0.12;
+    highp float n = ValueNoise(vWorld * 11.0) * 0.88 + Hash(floor(vWorld * 40.0)) * 0.12;
     highp float cut = uDissolve * 1.15 - 0.05;
     if (n < cut) discard;
     edge = vec3(0.75, 0.3, 1.0) * (1.0 - smoothstep(0.0, 0.06, n - cut));
