@@ -90,7 +90,7 @@ void main() {
   float diffuse = max(dot(n, toLight), 0.0);
   // Sky light from above, a darker bounce from the ground below.
   vec3 ambient = uAmbient * mix(0.55, 1.1, n.y * 0.5 + 0.5);
-  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0);
+  float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
   float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
   vec3 halfway = normalize(toLight + toEye);
   float specular = pow(max(dot(n, halfway), 0.0), 32.0) * 0.18;
@@ -98,7 +98,7 @@ void main() {
   float contact = uSurface == 1 ? 1.0 : mix(0.62, 1.0, clamp(vWorld.y / 0.7, 0.0, 1.0));
   vec3 albedo = Albedo(n);
   vec3 lit = albedo * (ambient + uLightColor * diffuse) * contact + uLightColor * specular;
-  if (uSurface != 1) lit += vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.55;
+  if (uSurface != 1) lit += vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8;
   fragColor = vec4(lit + edge, uColor.a);
 }
 )";
