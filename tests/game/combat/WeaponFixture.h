@@ -12,6 +12,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "game/combat/Bolt.h"
 #include "game/combat/HealthController.h"
@@ -25,6 +26,7 @@ class WeaponTest : public GameTest {
     RegisterPhysicsComponents(engine.components());
     RegisterRenderComponents(engine.components());
     db = &AssetDatabase::Install(engine, "assets");
+    RegisterRenderAssets(*db);  // the shipped bolt's glow material
   }
 
   // Physics with no gravity and the project's layers (bolts on "Bullet" meet no other bolt).
