@@ -195,11 +195,18 @@ int AppRunner::Run() {
   record_.seed = seed;
   record_.screenWidth = engine.screen().width;
   record_.screenHeight = engine.screen().height;
+  // A replay starts where the recorded run started, unless told otherwise.
+  AppOptions start = options_;
+  if (replaying_ && start.scene.empty()) start.scene = replay_.scene;
+  if (replaying_ && start.assetRoot == AppOptions{}.assetRoot && !replay_.assets.empty())
+    start.assetRoot = replay_.assets;
+  record_.scene = start.scene;
+  record_.assets = start.assetRoot == AppOptions{}.assetRoot ? std::string() : start.assetRoot;
   RecordingInput recorder(base, record_);
   if (!options_.record.empty()) recorder_ = &recorder;
   engine.input().SetSource(recorder_ ? static_cast<InputSource*>(&recorder) : base);
 
-  if (!StartGame(engine, trace, gameTrace, options_, err_)) return 1;
+  if (!StartGame(engine, trace, gameTrace, start, err_)) return 1;
   if (graphics) graphics->AddSource(fps);
 
   if (mode == Mode::Window) {

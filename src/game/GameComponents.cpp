@@ -4,6 +4,8 @@
 #include "game/actors/EnemyController.h"
 #include "game/actors/EnemyFollow.h"
 #include "game/actors/EnemySpawner.h"
+#include "game/actors/Follower.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/actors/Victim.h"
 #include "game/combat/AimTargetFinder.h"
 #include "game/combat/Bolt.h"
@@ -34,6 +36,7 @@
 #include "game/player/PathDrawer.h"
 #include "game/player/PlayerController.h"
 #include "game/player/UI_Label.h"
+#include "game/player/VictimFinder.h"
 #include "game/player/VisualLevelData.h"
 
 void RegisterGameComponents(nox::ComponentRegistry& registry) {
@@ -71,4 +74,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<Gun>("Gun");
   registry.Register<GunRifle>("GunRifle");
   registry.Register<Bolt>("Bolt");
+  registry.Register<VictimFinder>("VictimFinder");
+  registry.Register<PlayerFollower>("PlayerFollower");
+  registry.Register<Follower>("Follower");
 }

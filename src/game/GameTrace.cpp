@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/replay/TraceRecord.h"
 #include "engine/scenes/SceneManager.h"
+#include "game/actors/EnemyController.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UI_LevelManager.h"
@@ -23,6 +25,25 @@ void GameTrace::Follow(bool alive, bool hasHost) {
   hadHost_ = hasHost;
 }
 
+void GameTrace::Count(PlayerController& player) {
+  // Each level's creature counts from zero.
+  if (!(counted_ == &player)) absorbed_ = followersMade_ = 0;
+  counted_ = &player;
+  const int absorbed = player.absorbedCount();
+  const int followersMade = player.followersMade();
+  for (; absorbed_ < absorbed; ++absorbed_) events_.push_back("absorb");
+  for (; followersMade_ < followersMade; ++followersMade_) events_.push_back("follower");
+}
+
+namespace {
+long long LivingFollowers(nox::Engine& engine) {
+  long long n = 0;
+  for (const HealthController* hc : HealthController::Controllers(engine))
+    if (hc->Alive && hc->GetComponent<PlayerFollower>()) ++n;
+  return n;
+}
+}  // namespace
+
 void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
   PlayerController* player = LevelManager::Instance() ? LevelManager::Instance()->player.get() : nullptr;
   if (player) {
@@ -31,14 +52,21 @@ void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
     record.Number("clock", player->lifeTimer());
     record.Flag("alive", player->isAlive());
     record.Flag("host", player->HasVictim());
+    if (const EnemyController* host = player->CurrentVictim().get()) {
+      record.Text("hostName", host->sceneObject().name);
+      record.Integer("hostLevel", host->level);
+    }
     record.Text("seconds", UI_LifetimeBar::SecondsText(player->RemainLifeTimeSec()));
     Follow(player->isAlive(), player->HasVictim());
+    Count(*player);
   } else {
     wasAlive_ = hadHost_ = false;
+    counted_ = nullptr;
   }
   if (UI_LevelManager* hud = UI_LevelManager::Instance().get(); hud && hud->modesAnimator)
     record.Text("hud", hud->modesAnimator->currentStateName());
   record.Integer("fighters", static_cast<long long>(HealthController::Controllers(engine).size()));
+  record.Integer("followers", LivingFollowers(engine));
   record.Texts("events", events_);
   events_.clear();
 }

@@ -2,17 +2,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/replay/TraceProvider.h"
 
 namespace nox {
 class Scene;
 enum class LoadSceneMode;
 }  // namespace nox
+class PlayerController;
 
 // What a tester follows in a run's trace: the player creature (position,
-// level, life clock, host), the HUD (seconds text and mode), the number of
-// fighters, and the frame's events ("scene loaded: Level 1", "capture",
-// "release", "death").
+// level, life clock, host, and the host's name and level while it has one),
+// the HUD (seconds text and mode), the number of fighters and of living
+// followers, and the frame's events ("scene loaded: Level 1", "capture",
+// "release", "absorb" when an absorbed host is removed, "follower" when a
+// host becomes one, "death").
 class GameTrace final : public nox::TraceProvider {
  public:
   // Listens for scene loads on the engine's scene manager.
@@ -21,8 +25,12 @@ class GameTrace final : public nox::TraceProvider {
 
  private:
   void Follow(bool alive, bool hasHost);
+  void Count(PlayerController& player);
 
   std::vector<std::string> events_;
   bool wasAlive_ = false;
   bool hadHost_ = false;
+  int absorbed_ = 0;
+  int followersMade_ = 0;
+  nox::Ref<PlayerController> counted_;  // empty once a reload removed it
 };

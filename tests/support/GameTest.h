@@ -55,6 +55,7 @@ class DesignValues {
     void Field(std::string_view n, int& f) override { Assign(n, f); }
     void Field(std::string_view n, float& f) override { Assign(n, f); }
     void Field(std::string_view n, std::string& f) override { Assign(n, f); }
+    void Field(std::string_view n, Vector2& f) override { Assign(n, f); }
     void Field(std::string_view n, Vector3& f) override { Assign(n, f); }
     template <class F>
     void Assign(std::string_view n, F& f) {

@@ -17,20 +17,37 @@ inline void InvokeAction(const Action& action) {
 // during Invoke take effect from the next Invoke.
 class EventList {
  public:
-  void AddListener(Action a) {
-    if (a) listeners_.push_back(std::move(a));
+  // Names one added callback; 0 names none.
+  using Handle = uint64_t;
+
+  // Returns the handle that removes this callback again (0 for an empty one,
+  // which is not added).
+  Handle AddListener(Action a) {
+    if (!a) return 0;
+    listeners_.push_back({++lastHandle_, std::move(a)});
+    return lastHandle_;
+  }
+  // Removes the callback added under `handle`; nothing for 0 or one already gone.
+  void RemoveListener(Handle handle) {
+    if (handle == 0) return;
+    std::erase_if(listeners_, [handle](const Listener& l) { return l.handle == handle; });
   }
   void RemoveAllListeners() { listeners_.clear(); }
   void Invoke() const {
     if (listeners_.empty()) return;
     auto snapshot = listeners_;
-    for (const Action& a : snapshot) a();
+    for (const Listener& l : snapshot) l.action();
   }
   size_t size() const { return listeners_.size(); }
   bool empty() const { return listeners_.empty(); }
 
  private:
-  std::vector<Action> listeners_;
+  struct Listener {
+    Handle handle;
+    Action action;
+  };
+  std::vector<Listener> listeners_;
+  Handle lastHandle_ = 0;
 };
 
 // Code-side list of functions called in subscription order.

@@ -88,6 +88,8 @@ bool ReadSeed(std::istringstream& in, uint64_t& seed) {
 std::string InputRecordFile::ToText() const {
   std::string out = "nox-input 1\nseed " + std::to_string(seed) + "\nscreen " + std::to_string(screenWidth) + " " +
                     std::to_string(screenHeight) + "\n";
+  if (!scene.empty()) out += "scene " + scene + "\n";
+  if (!assets.empty()) out += "assets " + assets + "\n";
   for (size_t i = 0; i < frames.size(); ++i) {
     out += std::to_string(i + 1) + " " + Float(frames[i].dt);
     for (const InputEvent& e : frames[i].events) {
@@ -125,6 +127,12 @@ bool InputRecordFile::FromText(const std::string& text, const std::string& name,
       header = true;
     } else if (first == "seed") {
       if (!ReadSeed(in, parsed.seed)) return fail("seed needs a whole number");
+    } else if (first == "scene" || first == "assets") {
+      // The rest of the line, which may hold spaces ("Level 1").
+      std::string value;
+      std::getline(in >> std::ws, value);
+      if (value.empty()) return fail(first + " needs a name");
+      (first == "scene" ? parsed.scene : parsed.assets) = value;
     } else if (first == "screen") {
       if (!(in >> parsed.screenWidth >> parsed.screenHeight) || !AtEnd(in))
         return fail("screen needs a width and a height");

@@ -11,36 +11,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "game/actors/FighterBody.h"
 #include "game/combat/HealthController.h"
 #include "game/player/UI_Label.h"
-
-namespace {
-constexpr float kBloodSeconds = 3.0f;
-// A bone this far from a hit or farther is never the hit bone.
-constexpr float kBoneReach = 100.0f;
-}  // namespace
 
 nox::Ref<nox::Transform> EnemyController::NearestBone(nox::Vector3 point) const {
   // A body without a rig (or whose rig names nothing in it) has no bone to bleed on.
   nox::Animator* body = animator.get();
-  if (!body || !body->avatar()) return {};
-  std::vector<nox::Transform*> transforms;
-  body->sceneObject().GetComponentsInChildren<nox::Transform>(transforms);
-  nox::Transform* nearest = nullptr;
-  float best = kBoneReach;
-  for (const nox::SkeletonBone& bone : body->avatar()->skeleton) {
-    for (nox::Transform* t : transforms) {
-      if (t->sceneObject().name != bone.name) continue;
-      // Only the first transform of that name stands for the bone.
-      const float d = nox::Vector3::Distance(point, t->position());
-      if (d < best) {
-        best = d;
-        nearest = t;
-      }
-      break;
-    }
-  }
-  return nox::Ref<nox::Transform>(nearest);
+  return body ? FighterBody::NearestBone(*body, point) : nox::Ref<nox::Transform>();
 }
 
 void EnemyController::OnPhysics() {
@@ -84,23 +62,10 @@ void EnemyController::Update() {
 }
 
 void EnemyController::OnDamage(float, nox::Vector3 hitPoint) {
-  if (HC->Alive) animator->SetTrigger("damage");
-  if (!bloodTemplate) return;
-  nox::Ref<nox::Transform> bone = NearestBone(hitPoint);
-  if (!bone) return;
-  nox::SceneObject& blood = bloodTemplate->Instantiate(engine(), *bone);
-  blood.transform().SetPosition(bone->position());
-  blood.transform().SetRotation(nox::Quaternion::LookRotation(engine().random().insideUnitSphere()));
-  engine().Destroy(blood, kBloodSeconds);
+  FighterBody::Damage(*animator, HC->Alive, bloodTemplate, hitPoint);
 }
 
-void EnemyController::OnDeathReaction() {
-  // The body stays behind where it fell; the death clip may move it.
-  animator->transform().SetParent(nullptr, true);
-  animator->applyRootMotion = true;
-  animator->ResetTrigger("damage");
-  animator->SetTrigger("death");
-}
+void EnemyController::OnDeathReaction() { FighterBody::Death(*animator); }
 
 bool EnemyController::Call(std::string_view method, const nox::CallArg&) {
   if (method == "OnPhysics") OnPhysics();

@@ -23,6 +23,9 @@ class TargetFinder : public nox::Behaviour {
 
   // Empties the list and, when there is a weapon, its target.
   void ClearTargets();
+  // The fighter the finder serves (its team is the finder's side): a host
+  // turned follower hands its finder to the follower's health.
+  void SetOwner(const nox::Ref<HealthController>& owner) { ownerHC = owner; }
 
   void OnEnable() override;
   void OnTriggerEnter(nox::Collider& other) override;

@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/SceneObject.h"
+#include "game/actors/PlayerFollower.h"
 #include "game/combat/HealthController.h"
 #include "game/player/PlayerController.h"
 
@@ -18,14 +19,20 @@ bool CreateNoiseOf(nox::SceneObject& fighter) {
 
 }  // namespace
 
-bool Weapon_Base::CanShoot() const { return currentTarget.alive() && owner->Alive; }
+bool Weapon_Base::CanShoot() const { return currentTarget.alive() && OwnerAlive(); }
+
+bool Weapon_Base::OwnerAlive() const {
+  const HealthController* o = owner.get();
+  return o && o->Alive;
+}
 
 void Weapon_Base::MakeShot() {
   HealthController* o = owner.get();
   if (!o || o->Team != 0) return;
   // Only the fighters of the player's side that have a noise of their own
   // alert the enemies; a possessed host's health component has none.
-  CreateNoiseOf<PlayerController>(o->sceneObject());
+  nox::SceneObject& fighter = o->sceneObject();
+  if (!CreateNoiseOf<PlayerController>(fighter)) CreateNoiseOf<PlayerFollower>(fighter);
 }
 
 void Weapon_Base::VisitFields(nox::FieldVisitor& v) {

@@ -25,6 +25,9 @@ class Weapon_Base : public nox::Behaviour {
   // A target that still exists and a living owner; the target's own alive
   // flag is the finder's business.
   bool CanShoot() const;
+  // An owner that still exists and lives. A weapon whose owner is gone (a
+  // host's health removed when it became a follower) stays quiet.
+  bool OwnerAlive() const;
   // Ends every shot: a shot by the creature or a follower alerts the enemies around.
   virtual void MakeShot();
   // Puts the weapon's timing back to its start.

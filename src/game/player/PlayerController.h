@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Callbacks.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
@@ -23,6 +24,7 @@ class HealthController;
 class MotionCapturer;
 class PathDrawer;
 class AnimatorListener;
+class TargetFinder;
 class UI_Label;
 class Victim;
 class VisualLevelData;
@@ -53,6 +55,14 @@ class PlayerController : public nox::Behaviour {
   bool HasVictim() const { return current_victim.alive(); }
   // The host's Victim marker; empty without a host or when the host has none.
   nox::Ref<::Victim> Victim() const;
+  const nox::Ref<EnemyController>& CurrentVictim() const { return current_victim; }
+  // Hosts removed by absorption and followers made from hosts, since set-up.
+  int absorbedCount() const { return absorbed_; }
+  int followersMade() const { return followersMade_; }
+
+  // Captures `enemy` when the creature lives, holds no host, is at least the
+  // enemy's level and the enemy is not dead.
+  void TryCapture(EnemyController& enemy);
 
   void SetPoint(nox::Vector3 point);
   virtual void Stop();
@@ -81,8 +91,20 @@ class PlayerController : public nox::Behaviour {
 
  private:
   void SetLevel(int v);
+  void CaptureVictim(EnemyController& enemy);
+  void CaptureBoss();
+  void SilenceEnemyAi(EnemyController& enemy);
+  void TakeOverArms(EnemyController& enemy, nox::Ref<TargetFinder>& finder);
+  void SubscribeToHostDeath(HealthController& hc);
+  void UnsubscribeFromHostDeath();
+  nox::Routine CaptureAnimation(nox::Ref<EnemyController> enemy, nox::Ref<TargetFinder> targetFinder);
+  void EndApproach(EnemyController& enemy);
   void Released();
-  void ReleaseSteps();
+  void ReleaseSteps(bool hostDead);
+  void AbsorbVictim();
+  nox::Routine AbsorbVictimRoutine(nox::Ref<nox::SceneObject> go, nox::Ref<nox::Animator> bodyAnimator);
+  bool CanMakeFollower();
+  void MakeVictimFollower(const nox::Ref<EnemyController>& victim);
   void Death();
   void SpawnDeathEffects();
   void StopDarkEffects();
@@ -114,4 +136,11 @@ class PlayerController : public nox::Behaviour {
   nox::Ref<VisualLevelData> currentVisual;
   float startMaxTimeInBody = 5.0f;
   bool currentVictimIsBoss = false;
+
+  // The host's death releases it; the subscription ends with the release so
+  // that a former host dying later never releases a newer one.
+  nox::Ref<HealthController> hostHealth_;
+  nox::Multicast<>::Id hostDeathSub_ = 0;
+  int absorbed_ = 0;
+  int followersMade_ = 0;
 };

@@ -50,6 +50,26 @@ TEST_F(EngineTest, KeyAndPointerEdgesLastOneFrame) {
   EXPECT_EQ(KeyCodeName(KeyCode::W), "W");
 }
 
+TEST(CallbacksTest, AnEventListRemovesOneCallbackByTheHandleFromAddingIt) {
+  std::vector<int> order;
+  EventList list;
+  EventList::Handle first = list.AddListener([&] { order.push_back(1); });
+  EventList::Handle second = 0;
+  second = list.AddListener([&] {
+    order.push_back(2);
+    list.RemoveListener(second);  // still runs this once; gone from the next call
+  });
+  list.AddListener([&] { order.push_back(3); });
+  EXPECT_EQ(list.AddListener(nullptr), 0u);
+  list.Invoke();
+  list.RemoveListener(first);
+  list.RemoveListener(first);  // already gone
+  list.RemoveListener(0);
+  list.Invoke();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 3}));
+  EXPECT_EQ(list.size(), 1u);
+}
+
 TEST(CallbacksTest, ListsAndMulticastsCallInOrderAndSurviveChangesDuringCalls) {
   std::vector<int> order;
   EventList list;

@@ -153,6 +153,22 @@ TEST(InputRecordFile, SavesAndLoadsBitForBit) {
   ASSERT_EQ(back.frames.size(), 2u);
   EXPECT_EQ(back.frames[1].dt, file.frames[1].dt);
   EXPECT_EQ(back.frames[1].events, file.frames[1].events);
+  EXPECT_EQ(back.scene, "");
+}
+
+TEST(InputRecordFile, KeepsTheStartSceneAndAssetFolderWithTheirSpaces) {
+  InputRecordFile file;
+  file.scene = "Level 1";
+  file.assets = "tests/data/my assets";
+  file.frames.push_back({0.25f, {}});
+  InputRecordFile back;
+  std::string error;
+  ASSERT_TRUE(back.FromText(file.ToText(), "run.txt", error)) << error;
+  EXPECT_EQ(back.scene, "Level 1");
+  EXPECT_EQ(back.assets, "tests/data/my assets");
+  EXPECT_EQ(back.frames.size(), 1u);
+  EXPECT_FALSE(back.FromText("nox-input 1\nscene \n", "run.txt", error));
+  EXPECT_EQ(error, "run.txt:2: scene needs a name");
 }
 
 TEST(InputRecordFile, BrokenFilesNameTheFileAndLine) {

@@ -60,7 +60,7 @@ class ShippedScenesTest : public GameTest {
 TEST_F(ShippedScenesTest, TheBuildsScenesAndHudControllersLoadWithoutErrors) {
   AssetDatabase& db = AssetDatabase::Of(engine);
   const auto& names = Scenes().build().scenes();
-  ASSERT_EQ(names, (std::vector<std::string>{"Boot", "Level 1"}));
+  ASSERT_EQ(names, (std::vector<std::string>{"Boot", "Level 1", "Absorb Yard"}));
   for (const std::string& name : names) {
     AssetErrors errors;
     EXPECT_TRUE(db.ParseTree(BuildList::ScenePath(name), false, errors)) << name;
