@@ -53,6 +53,7 @@ std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoo
   if (!ReadRoot(doc)) return std::nullopt;
   ScanIds();
   OrderObjects();
+  ReadInstances();
   MakePrototypes();
   ObjectTree tree;
   tree.objects.resize(order_.size());
@@ -67,6 +68,7 @@ std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoo
       ++tree.componentCount;
     }
   }
+  AppendInstances(tree);
   if (singleRoot && tree.rootCount() != 1)
     Error("/objects", "a template holds exactly one root object, found " + std::to_string(tree.rootCount()));
   if (errors_.size() != before) return std::nullopt;
@@ -91,6 +93,8 @@ bool TreeReader::ReadRoot(const Json& doc) {
 void TreeReader::ScanIds() {
   const size_t n = objects_->size();
   parentOf_.assign(n, -1);
+  isInstance_.assign(n, false);
+  instances_.clear();
   protos_.clear();
   protos_.resize(n);
   for (size_t i = 0; i < n; ++i) ScanObject(i);
@@ -102,6 +106,8 @@ void TreeReader::ScanIds() {
     if (!p.is_number_integer()) Error(ObjectPath(i) + "/parent", "expected a local id (an integer), got " + JsonKind(p));
     else if (it == ids_.end()) Error(ObjectPath(i) + "/parent", "local id " + p.dump() + " names nothing in this file");
     else if (!it->second.isObject) Error(ObjectPath(i) + "/parent", "local id " + p.dump() + " names a component, not an object");
+    else if (it->second.instance >= 0)
+      Error(ObjectPath(i) + "/parent", "local id " + p.dump() + " names a template instance, which cannot be a parent");
     else parentOf_[i] = static_cast<int>(it->second.object);
   }
 }
@@ -113,6 +119,7 @@ void TreeReader::ScanObject(size_t i) {
     Error(path, "expected an object, got " + JsonKind(o));
     return;
   }
+  if (o.contains("template")) return ScanInstance(i, path);
   CheckKeys(o, path, {"id", "name", "layer", "active", "static", "parent", "position", "rotation", "scale", "components"});
   TakeId(o, path, {true, i, 0});
   auto cs = o.find("components");
@@ -123,6 +130,64 @@ void TreeReader::ScanObject(size_t i) {
   }
   protos_[i].resize(cs->size());
   for (size_t k = 0; k < cs->size(); ++k) ScanComponent(i, k, (*cs)[k]);
+}
+
+void TreeReader::ScanInstance(size_t i, const std::string& path) {
+  const Json& o = (*objects_)[i];
+  CheckKeys(o, path, {"id", "name", "template", "parent", "position", "rotation", "scale", "active", "overrides"});
+  isInstance_[i] = true;
+  instances_.emplace_back().entry = i;
+  TakeId(o, path, {true, i, 0, static_cast<long>(instances_.size() - 1)});
+}
+
+// Reads every instance's template and places its objects after the file's
+// own; its components' slots follow the file's components (MakePrototypes).
+void TreeReader::ReadInstances() {
+  sceneObjects_ = order_.size();
+  for (TemplateInstance& inst : instances_) {
+    const size_t at = inst.entry;
+    if (std::optional<ObjectTree> tree = ReadTemplateInstance(db_, (*objects_)[at], file_, ObjectPath(at), errors_))
+      inst.tree = std::move(*tree);
+    inst.objectBase = sceneObjects_;
+    sceneObjects_ += inst.tree.objects.size();
+    if (!inst.tree.objects.empty())
+      for (const ComponentDesc& c : inst.tree.objects.front().components) inst.rootProtos.push_back(c.create());
+  }
+}
+
+// The instance's root takes the entry's name, pose and active flag; its
+// parent is the entry's parent, and the rest keep the template's tree.
+void TreeReader::AppendInstances(ObjectTree& tree) {
+  for (TemplateInstance& inst : instances_) {
+    RemapInstanceSlots(inst.tree, inst.objectBase, inst.componentBase, sceneObjects_);
+    const Json& o = (*objects_)[inst.entry];
+    const std::string path = ObjectPath(inst.entry);
+    for (size_t m = 0; m < inst.tree.objects.size(); ++m) {
+      ObjectDesc d = std::move(inst.tree.objects[m]);
+      if (m == 0) {
+        const int parent = parentOf_[inst.entry];
+        d.parent = parent < 0 ? -1 : static_cast<int>(newIndex_[static_cast<size_t>(parent)]);
+        ReadKey(o, "name", path, d.name);
+        ReadKey(o, "active", path, d.active);
+        ReadKey(o, "position", path, d.position);
+        ReadKey(o, "rotation", path, d.rotation);
+        ReadKey(o, "scale", path, d.scale);
+      } else {
+        d.parent += static_cast<int>(inst.objectBase);
+      }
+      tree.componentCount += d.components.size();
+      tree.objects.push_back(std::move(d));
+    }
+  }
+}
+
+std::string TreeReader::ResolveInstanceRef(const TemplateInstance& inst, const RefType& type, int& slot) {
+  if (inst.tree.objects.empty() && inst.rootProtos.empty()) return "";  // its template's errors are reported already
+  if (WantsObject(type)) return slot = static_cast<int>(inst.objectBase), "";
+  if (type.accepts(&transformProto_)) return slot = static_cast<int>(sceneObjects_ + inst.objectBase), "";
+  for (size_t k = 0; k < inst.rootProtos.size(); ++k)
+    if (type.accepts(inst.rootProtos[k].get())) return slot = static_cast<int>(inst.componentBase + k), "";
+  return "expected a reference to " + ClassName(type.name) + ", the template instance's root has none";
 }
 
 void TreeReader::ScanComponent(size_t i, size_t k, const Json& c) {
@@ -165,7 +230,7 @@ void TreeReader::OrderObjects() {
 // Depth-first, parents before children; a parent chain that loops is cut
 // at the object where it closes.
 bool TreeReader::Visit(size_t i, std::vector<int>& state) {
-  if (state[i] == 2) return true;
+  if (state[i] == 2 || isInstance_[i]) return true;
   if (state[i] == 1) return false;
   state[i] = 1;
   if (parentOf_[i] >= 0 && !Visit(static_cast<size_t>(parentOf_[i]), state)) {
@@ -178,13 +243,17 @@ bool TreeReader::Visit(size_t i, std::vector<int>& state) {
 }
 
 void TreeReader::MakePrototypes() {
-  int slot = static_cast<int>(2 * order_.size());
+  int slot = static_cast<int>(2 * sceneObjects_);
   for (size_t i : order_)
     for (Proto& p : protos_[i]) {
       if (!p.entry) continue;
       p.made = p.entry->create();
       p.slot = slot++;
     }
+  for (TemplateInstance& inst : instances_) {
+    inst.componentBase = static_cast<size_t>(slot);
+    for (const ObjectDesc& d : inst.tree.objects) slot += static_cast<int>(d.components.size());
+  }
 }
 
 template <class T>
@@ -248,8 +317,9 @@ std::string TreeReader::ResolveRef(int64_t id, const RefType& type, int& slot) {
   if (it == ids_.end()) return "local id " + std::to_string(id) + " names nothing in this file";
   const Target& t = it->second;
   const std::string wanted = "expected a reference to " + ClassName(type.name) + ", local id " + std::to_string(id);
+  if (t.instance >= 0) return ResolveInstanceRef(instances_[static_cast<size_t>(t.instance)], type, slot);
   if (t.isObject) {
-    const size_t n = order_.size(), at = newIndex_[t.object];
+    const size_t n = sceneObjects_, at = newIndex_[t.object];
     if (WantsObject(type)) return slot = static_cast<int>(at), "";
     if (type.accepts(&transformProto_)) return slot = static_cast<int>(n + at), "";
     for (const Proto& p : protos_[t.object])
@@ -267,7 +337,8 @@ std::string TreeReader::ResolveTarget(int64_t id, int& slot) {
   auto it = ids_.find(id);
   if (it == ids_.end()) return "local id " + std::to_string(id) + " names nothing in this file";
   const Target& t = it->second;
-  if (t.isObject) slot = static_cast<int>(newIndex_[t.object]);
+  if (t.instance >= 0) slot = static_cast<int>(instances_[static_cast<size_t>(t.instance)].objectBase);
+  else if (t.isObject) slot = static_cast<int>(newIndex_[t.object]);
   else slot = protos_[t.object][t.component].slot;
   return "";
 }

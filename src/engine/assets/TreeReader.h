@@ -10,6 +10,7 @@
 #include "engine/assets/AssetError.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/assets/ObjectTree.h"
+#include "engine/assets/TemplateInstance.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Transform.h"
 
@@ -36,6 +37,7 @@ class TreeReader final : public FieldReaderHost {
     bool isObject;
     size_t object;     // index in file order
     size_t component;  // index within the object
+    long instance = -1;  // index in instances_ for a template instance
   };
   struct Proto {
     std::unique_ptr<Component> made;
@@ -47,6 +49,10 @@ class TreeReader final : public FieldReaderHost {
   void ScanIds();
   void ScanObject(size_t i);
   void ScanComponent(size_t i, size_t k, const Json& c);
+  void ScanInstance(size_t i, const std::string& path);
+  void ReadInstances();
+  void AppendInstances(ObjectTree& tree);
+  std::string ResolveInstanceRef(const TemplateInstance& inst, const RefType& type, int& slot);
   void TakeId(const Json& holder, const std::string& path, Target target);
   void OrderObjects();
   bool Visit(size_t i, std::vector<int>& state);
@@ -72,6 +78,9 @@ class TreeReader final : public FieldReaderHost {
   std::vector<size_t> order_;         // file indices, parents first
   std::vector<size_t> newIndex_;      // file index -> index in the tree
   std::vector<std::vector<Proto>> protos_;
+  std::vector<bool> isInstance_;  // by file index
+  std::vector<TemplateInstance> instances_;
+  size_t sceneObjects_ = 0;  // the file's own objects and those of its instances
   Transform transformProto_;
   std::string currentPath_, currentType_;
 };
