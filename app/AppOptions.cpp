@@ -10,6 +10,8 @@ namespace {
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr long kDefaultScreenshotFrames = 30;
+// The autopilot's run ends with the level; this only bounds a run that never gets there.
+constexpr double kAutopilotSeconds = 300.0;
 
 bool ToDouble(const std::string& s, double& out) {
   try {
@@ -52,6 +54,7 @@ std::optional<long> AppOptions::FixedFrameCount() const {
   if (frames) return frames;
   if (seconds) return static_cast<long>(FramesIn(*seconds, frameTime));
   if (!screenshot.empty()) return kDefaultScreenshotFrames;
+  if (autopilot && headless) return static_cast<long>(FramesIn(kAutopilotSeconds, frameTime));
   if (headless && replay.empty()) return static_cast<long>(FramesIn(kDefaultHeadlessSeconds, frameTime));
   return std::nullopt;
 }
@@ -85,6 +88,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.showFps = true;
     } else if (a == "--uncapped") {
       o.uncapped = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -107,6 +112,11 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     error = "--seconds and --frame-time ask for more frames than can be counted";
     return false;
   }
+  if (o.autopilot && !o.replay.empty()) {
+    error = "--autopilot and --replay cannot be used together";
+    return false;
+  }
+  if (o.autopilot && o.scene.empty()) o.scene = "Level 1";
   if (!o.record.empty() && !o.replay.empty()) {
     error = "--record and --replay cannot be used together";
     return false;
@@ -139,6 +149,10 @@ Options:
   --fps                show the frame rate in a corner of the window
   --uncapped           draw as fast as possible instead of at the game's frame
                        rate (for measuring); the frame rate is printed at the end
+  --autopilot          a bot plays "Level 1" through the joystick, as a finger
+                       would, and prints each capture, death and the level's
+                       end; the run stops once the level has started again
+                       (headless: at most 300 s of game time)
   --assets DIR         the asset folder (default assets)
   --scene NAME         start in the named scene of the build list (for example
                        "Level 1") instead of the boot scene

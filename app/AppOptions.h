@@ -25,6 +25,7 @@ struct AppOptions {
   std::string dataDir;  // where stored settings live; empty for the user's data folder
   bool showFps = false;
   bool uncapped = false;  // no frame pacing, for measuring
+  bool autopilot = false;  // the bot plays, through the pointer
   bool help = false;
 
   // Frames to run at a fixed frame time; empty means "until the window closes".

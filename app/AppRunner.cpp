@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <cstdio>
 
+#include "app/Autopilot.h"
 #include "app/FpsOverlay.h"
 #include "app/StartScene.h"
 #include "engine/assets/AssetChecker.h"
@@ -91,6 +92,7 @@ void AppRunner::RunFixed(Engine& engine, long frames) {
     if (recorder_) recorder_->SetFrameDuration(dt);
     engine.RunFrame(dt);
     trace_->WriteFrame(engine);
+    if (autopilot_ && autopilot_->restarted()) frames = i + 1;
   }
   double seconds = Now() - start;
   char line[160];
@@ -102,7 +104,8 @@ void AppRunner::RunFixed(Engine& engine, long frames) {
 void AppRunner::RunWindowed(Engine& engine, Window& window) {
   SdlInputSource sdl(engine.screen(), window.handle());
   Input ignored;  // a replay still pumps the window's events, for closing it
-  if (!replaying_ && !override_) {
+  const bool scripted = override_ || autopilot_;
+  if (!replaying_ && !scripted) {
     if (recorder_) recorder_->SetInner(&sdl);
     else engine.input().SetSource(&sdl);
   }
@@ -113,8 +116,8 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
   long n = 0;
   std::optional<long> limit = options_.FixedFrameCount();
   if (replaying_ && !limit) limit = static_cast<long>(replay_.frames.size());
-  for (; !sdl.quitRequested() && (!limit || n < *limit); ++n) {
-    if (replaying_ || override_) sdl.Poll(ignored, 0);
+  for (; !sdl.quitRequested() && (!limit || n < *limit) && !(autopilot_ && autopilot_->restarted()); ++n) {
+    if (replaying_ || scripted) sdl.Poll(ignored, 0);
     double measured = n == 0 ? options_.frameTime : pacer.Tick(target());
     float dt = replaying_ ? FrameDuration(engine.time().frameCount + 1) : static_cast<float>(measured);
     if (recorder_) recorder_->SetFrameDuration(dt);
@@ -191,7 +194,9 @@ int AppRunner::Run() {
     return 1;
   }
   ReplayInput replayInput(replay_);
-  InputSource* base = replaying_ ? &replayInput : override_;
+  Autopilot autopilot(engine, seed, out_);
+  if (options_.autopilot) autopilot_ = &autopilot;
+  InputSource* base = replaying_ ? &replayInput : autopilot_ ? autopilot_ : override_;
   record_.seed = seed;
   record_.screenWidth = engine.screen().width;
   record_.screenHeight = engine.screen().height;
@@ -216,6 +221,7 @@ int AppRunner::Run() {
     RunFixed(engine, frames.value_or(static_cast<long>(replay_.frames.size())));
   }
   int status = 0;
+  if (autopilot_) out_ << "autopilot: " << autopilot.Summary() << "\n";
   if (mode == Mode::Screenshot && !WriteScreenshot(*graphics)) status = 1;
   if (recorder_) {
     if (!record_.Save(options_.record, error)) {

@@ -16,6 +16,7 @@ class Window;
 
 namespace nox::app {
 
+class Autopilot;
 class FpsOverlay;
 
 // Runs the game as the options say: in a window with paced frames, headless
@@ -50,6 +51,7 @@ class AppRunner {
   RecordingInput* recorder_ = nullptr;
   TraceWriter* trace_ = nullptr;
   FpsOverlay* fps_ = nullptr;
+  Autopilot* autopilot_ = nullptr;
 };
 
 }  // namespace nox::app
