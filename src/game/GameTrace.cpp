@@ -36,10 +36,18 @@ void GameTrace::Count(PlayerController& player) {
 }
 
 namespace {
-long long LivingFollowers(nox::Engine& engine) {
-  long long n = 0;
-  for (const HealthController* hc : HealthController::Controllers(engine))
-    if (hc->Alive && hc->GetComponent<PlayerFollower>()) ++n;
+struct FollowerCounts {
+  long long alive = 0, fighting = 0;
+};
+
+FollowerCounts CountFollowers(nox::Engine& engine) {
+  FollowerCounts n;
+  for (const HealthController* hc : HealthController::Controllers(engine)) {
+    const PlayerFollower* f = hc->Alive ? hc->GetComponent<PlayerFollower>() : nullptr;
+    if (!f) continue;
+    ++n.alive;
+    if (f->Fighting()) ++n.fighting;
+  }
   return n;
 }
 }  // namespace
@@ -66,7 +74,9 @@ void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
   if (UI_LevelManager* hud = UI_LevelManager::Instance().get(); hud && hud->modesAnimator)
     record.Text("hud", hud->modesAnimator->currentStateName());
   record.Integer("fighters", static_cast<long long>(HealthController::Controllers(engine).size()));
-  record.Integer("followers", LivingFollowers(engine));
+  const FollowerCounts followers = CountFollowers(engine);
+  record.Integer("followers", followers.alive);
+  record.Integer("fighting", followers.fighting);
   record.Texts("events", events_);
   events_.clear();
 }

@@ -109,6 +109,12 @@ bool PlayerFollower::HasAttackTarget() {
   return true;
 }
 
+bool PlayerFollower::Fighting() const {
+  const TargetFinder* finder = targetFinder.get();
+  const Weapon_Base* weapon = finder ? finder->weapon.get() : nullptr;
+  return weapon && weapon->currentTarget;
+}
+
 void PlayerFollower::TeleportToPlayer() {
   const nox::Vector2 c = engine().random().insideUnitCircle();
   follow_offset = {c.x, 0.0f, c.y};

@@ -40,6 +40,8 @@ class PlayerFollower : public nox::Behaviour {
   // the given values back once every start step of its frame has run.
   void KeepHealth(float maxHealth, float health);
   nox::Vector3 followOffset() const { return follow_offset; }
+  // True while its weapon has a target: it stands and fights.
+  bool Fighting() const;
   const nox::Ref<nox::NavMeshAgent>& Agent() const { return agent; }
 
   void Start() override;

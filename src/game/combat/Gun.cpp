@@ -15,8 +15,9 @@ void Gun::ResetCooldown() { currentShootTime = shootCooldown; }
 void Gun::Update() { ShootBehavior(); }
 
 void Gun::ShootBehavior() {
-  // A dead owner's timer stops with it.
-  if (!owner->Alive) return;
+  // A dead owner's timer stops with it, and so does a gone one's (a host's
+  // health removed when it became a follower), without an error each frame.
+  if (!OwnerAlive()) return;
   currentShootTime += engine().time().deltaTime;
   if (currentShootTime > shootCooldown && CanShoot()) {
     currentShootTime = 0.0f;

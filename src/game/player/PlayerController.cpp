@@ -168,9 +168,10 @@ void PlayerController::SetLevel(int v) {
 
 void PlayerController::TryCapture(EnemyController& enemy) {
   if (!isLife || HasVictim() || level < enemy.level) return;
-  // A corpse is never possessed.
+  // A corpse is never possessed, and neither is a former host (its
+  // controller stays disabled) withering inside the capture volume.
   const HealthController* hc = enemy.GetComponent<HealthController>();
-  if (hc && hc->started() && !hc->Alive) return;
+  if ((hc && hc->started() && !hc->Alive) || !enemy.enabled()) return;
   CaptureVictim(enemy);
 }
 

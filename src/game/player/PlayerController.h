@@ -61,7 +61,7 @@ class PlayerController : public nox::Behaviour {
   int followersMade() const { return followersMade_; }
 
   // Captures `enemy` when the creature lives, holds no host, is at least the
-  // enemy's level and the enemy is not dead.
+  // enemy's level, and the enemy is neither dead nor a former host.
   void TryCapture(EnemyController& enemy);
 
   void SetPoint(nox::Vector3 point);

@@ -70,6 +70,16 @@ TEST_F(GunTest, DeadOwnerHoldsFireAndItsTimerStops) {
   EXPECT_TRUE(ShotTimes(5.0f, kQuarter).empty());
 }
 
+TEST_F(GunTest, AGunWhoseOwnerIsGoneHoldsFireQuietly) {
+  Gun& gun = Arm<Gun>(owner, 0.0f);
+  gun.currentTarget = &enemy;
+  Frame(kQuarter);
+  engine.Destroy(owner);  // a host's health, removed when the host became a follower
+  Frame(kQuarter);        // the removal takes effect at this frame's end
+  EXPECT_TRUE(ShotTimes(2.0f, kQuarter).empty());
+  EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(GunTest, FiresAtADeadTargetButNotAtADestroyedOne) {
   Gun& gun = Arm<Gun>(owner, 0.0f);
   gun.currentTarget = &enemy;

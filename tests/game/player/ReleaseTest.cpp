@@ -50,6 +50,8 @@ TEST_F(ReleaseTest, WhileTheHostWithersTheCreatureIsFreeAndCapturesAgain) {
   Possess(first);
   PressQ();
   EXPECT_TRUE(c.pc->canMove());
+  c.pc->TryCapture(*first.enemy);
+  EXPECT_FALSE(c.pc->HasVictim()) << "the withering host is not taken again";
   c.pc->TryCapture(*second.enemy);
   EXPECT_TRUE(c.pc->CurrentVictim() == second.enemy);
   Ref<SceneObject> withering = &first.object();
