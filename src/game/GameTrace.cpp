@@ -1,16 +1,40 @@
 #include "game/GameTrace.h"
 
+#include "engine/ai/AiVision.h"
+#include "engine/ai/AiWorld.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/replay/TraceRecord.h"
 #include "engine/scenes/SceneManager.h"
 #include "game/actors/EnemyController.h"
 #include "game/actors/PlayerFollower.h"
+#include "game/combat/Bolt.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/UI_LifetimeBar.h"
 #include "game/player/PlayerController.h"
+
+namespace {
+
+// Bolts still flying: one pass over the level's objects, only while tracing.
+long long BoltsInFlight(nox::Engine& engine) {
+  long long n = 0;
+  for (const auto& o : engine.activeScene().objects())
+    if (const Bolt* bolt = o ? o->GetComponent<Bolt>() : nullptr; bolt && !bolt->spent()) ++n;
+  return n;
+}
+
+// Enemies that have noticed someone: alerted or chasing.
+long long Alerted(nox::Engine& engine) {
+  const nox::AiWorld* ai = engine.GetSystem<nox::AiWorld>();
+  long long n = 0;
+  if (ai)
+    for (const nox::AiVision* v : ai->visions()) n += v->state() != nox::AiState::Patrol;
+  return n;
+}
+
+}  // namespace
 
 void GameTrace::Attach(nox::Engine& engine) {
   if (auto* scenes = engine.GetSystem<nox::SceneManager>())
@@ -59,6 +83,7 @@ void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
     record.Integer("level", player->Level());
     record.Number("clock", player->lifeTimer());
     record.Flag("alive", player->isAlive());
+    if (const HealthController* hc = player->healthController.get()) record.Number("health", hc->Health);
     record.Flag("host", player->HasVictim());
     if (const EnemyController* host = player->CurrentVictim().get()) {
       record.Text("hostName", host->sceneObject().name);
@@ -77,6 +102,8 @@ void GameTrace::AddTraceFields(nox::Engine& engine, nox::TraceRecord& record) {
   const FollowerCounts followers = CountFollowers(engine);
   record.Integer("followers", followers.alive);
   record.Integer("fighting", followers.fighting);
+  record.Integer("alerted", Alerted(engine));
+  record.Integer("bolts", BoltsInFlight(engine));
   record.Texts("events", events_);
   events_.clear();
 }

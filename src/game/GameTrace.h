@@ -12,12 +12,12 @@ enum class LoadSceneMode;
 class PlayerController;
 
 // What a tester follows in a run's trace: the player creature (position,
-// level, life clock, host, and the host's name and level while it has one),
-// the HUD (seconds text and mode), the number of fighters, of living
-// followers and of those fighting (their weapon has a target), and the
-// frame's events ("scene loaded: Level 1", "capture", "release", "absorb"
-// when an absorbed host is removed, "follower" when a host becomes one,
-// "death").
+// level, life clock, health, host, and the host's name and level while it
+// has one), the HUD (seconds text and mode), the number of fighters, of
+// living followers and of those fighting (their weapon has a target), of
+// enemies alerted or chasing and of bolts in flight, and the frame's events
+// ("scene loaded: Level 1", "capture", "release", "absorb" when an absorbed
+// host is removed, "follower" when a host becomes one, "death").
 class GameTrace final : public nox::TraceProvider {
  public:
   // Listens for scene loads on the engine's scene manager.

@@ -38,6 +38,8 @@ class RefBase {
 
   // The existence test: false once the target has been destroyed, or if none was set.
   bool alive() const { return life_ != nullptr && life_->alive; }
+  // Set once, and its target destroyed since (a reference never set is not).
+  bool destroyed() const { return life_ != nullptr && !life_->alive; }
   Object* object() const { return alive() ? obj_ : nullptr; }
   void Reset(Object* o = nullptr) { Reset(o, o ? o->lifeBlock() : nullptr); }
 

@@ -21,10 +21,7 @@ bool CreateNoiseOf(nox::SceneObject& fighter) {
 
 bool Weapon_Base::CanShoot() const { return currentTarget.alive() && OwnerAlive(); }
 
-bool Weapon_Base::OwnerAlive() const {
-  const HealthController* o = owner.get();
-  return o && o->Alive;
-}
+bool Weapon_Base::OwnerAlive() const { return !owner.destroyed() && owner->Alive; }
 
 void Weapon_Base::MakeShot() {
   HealthController* o = owner.get();

@@ -25,8 +25,10 @@ class Weapon_Base : public nox::Behaviour {
   // A target that still exists and a living owner; the target's own alive
   // flag is the finder's business.
   bool CanShoot() const;
-  // An owner that still exists and lives. A weapon whose owner is gone (a
-  // host's health removed when it became a follower) stays quiet.
+  // The owner lives. An owner destroyed since it was set counts as dead: a
+  // soldier's weapon stays in the hand of the body its removed object leaves
+  // behind, and a host's health is removed when it becomes a follower; the
+  // weapon holds fire in both.
   bool OwnerAlive() const;
   // Ends every shot: a shot by the creature or a follower alerts the enemies around.
   virtual void MakeShot();

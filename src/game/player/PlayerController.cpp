@@ -558,7 +558,7 @@ void PlayerController::VisitFields(nox::FieldVisitor& v) {
   v.Field("legsMotionCapturer", legsMotionCapturer, nox::kFieldRequired);
   v.Field("armsMotionCapturer", armsMotionCapturer, nox::kFieldRequired);
   v.Field("animatorListener", animatorListener, nox::kFieldRequired);
-  v.Field("aimTargetFinder", aimTargetFinder);
+  v.Field("aimTargetFinder", aimTargetFinder, nox::kFieldRequired);
   v.Field("pathDrawer", pathDrawer);
   v.Field("noiseSource", noiseSource);
   v.Field("maxTimeInAir", maxTimeInAir);

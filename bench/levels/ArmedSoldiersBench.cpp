@@ -1,0 +1,138 @@
+// Two teams of the shipped armed soldiers (templates/GunSoldier.json and
+// templates/RifleSoldier.json, alternating) fighting on one flat navigation
+// mesh: two blocks of patrolling soldiers 12 units apart, facing each other,
+// so that they see, chase and shoot across the gap with the game's bolts.
+// Nobody dies (health 1e9), so the fight stays in steady state. 3 s of
+// warm-up, then the measured frames of 1/60 s on the calling thread.
+//
+//   BM_ArmedSoldiers/N   N soldiers, N/2 a side
+//
+// Counters: frame_median_ms, bolts (mean in flight over the measured
+// frames), alerted (soldiers alerted or chasing at the end), allocs/frame.
+// Run it under `perf record -g` to split the frame into its systems.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/ai/AiMovement.h"
+#include "engine/ai/AiVision.h"
+#include "engine/ai/AiWorld.h"
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Engine.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/EngineRuntime.h"
+#include "engine/runtime/NavMeshBaker.h"
+#include "game/GameComponents.h"
+#include "game/combat/Bolt.h"
+#include "game/combat/HealthController.h"
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+static std::atomic<long> g_allocations{0};
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kSpacing = 2.5f;
+constexpr float kGap = 12.0f;
+
+struct Battle {
+  explicit Battle(int soldiers) {
+    nox::RuntimeOptions options;
+    options.assetRoot = NOX_ASSET_ROOT;
+    nox::InstallEngineRuntime(engine, options);
+    RegisterGameComponents(engine.components());
+    nox::AssetDatabase& db = nox::AssetDatabase::Of(engine);
+    const int perSide = soldiers / 2;
+    const int columns = std::max(1, static_cast<int>(std::sqrt(static_cast<float>(perSide) * 1.5f)));
+    const int rows = (perSide + columns - 1) / columns;
+    const float width = static_cast<float>(columns) * kSpacing, depth = static_cast<float>(rows) * kSpacing;
+    Ground(width + 20.0f, 2.0f * depth + kGap + 20.0f);
+
+    auto gun = db.LoadOrThrow<nox::Template>("templates/GunSoldier.json");
+    auto rifle = db.LoadOrThrow<nox::Template>("templates/RifleSoldier.json");
+    for (int side = 0; side < 2; ++side) {
+      const float toward = side == 0 ? 1.0f : -1.0f;
+      for (int i = 0; i < perSide; ++i) {
+        const float x = (static_cast<float>(i % columns) - 0.5f * static_cast<float>(columns - 1)) * kSpacing;
+        const float z = -toward * (0.5f * kGap + static_cast<float>(i / columns) * kSpacing);
+        const nox::Template& t = i % 2 ? *rifle : *gun;
+        nox::SceneObject& s = t.Instantiate(engine, {x, 0, z}, nox::Quaternion::LookRotation({0, 0, toward}));
+        auto* health = s.GetComponent<HealthController>();
+        health->Team = 1 + side;
+        health->MaxHealth = 1e9f;
+        s.GetComponent<nox::AiMovement>()->patrolPoints = {{x, 0, z}, {x + 1.5f, 0, z}};
+      }
+    }
+  }
+
+  void Ground(float width, float depth) {
+    nox::PhysicsWorld& physics = *engine.GetSystem<nox::PhysicsWorld>();
+    nox::SceneObject& ground = engine.CreateObject("Ground");
+    ground.layer = physics.NameToLayer("Ground");
+    ground.isStatic = true;
+    ground.transform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<nox::BoxCollider>().SetSize({width, 1, depth});
+    nox::NavMeshGeometry geometry;
+    nox::NavMeshBaker::Collect(engine.activeScene(), physics.NameToLayer("Wall"), geometry);
+    ok = nox::NavigationSystem::Of(engine).Build(geometry).ok();
+  }
+
+  long long Alerted() const {
+    long long n = 0;
+    if (const auto* ai = engine.GetSystem<nox::AiWorld>())
+      for (const nox::AiVision* v : ai->visions()) n += v->state() != nox::AiState::Patrol;
+    return n;
+  }
+
+  nox::Engine engine;
+  bool ok = false;
+};
+
+void BM_ArmedSoldiers(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)));
+  if (!battle.ok) {
+    state.SkipWithError("the navigation mesh did not build");
+    return;
+  }
+  battle.engine.RunSeconds(3.0f, kFrame);
+  std::vector<double> frames;
+  frames.reserve(1 << 16);
+  double bolts = 0;
+  long allocs = 0;
+  for (auto _ : state) {
+    const long before = g_allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    battle.engine.RunFrame(kFrame);
+    const auto end = std::chrono::steady_clock::now();
+    allocs += g_allocations.load() - before;
+    if (frames.size() < frames.capacity()) frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    state.PauseTiming();
+    bolts += static_cast<double>(battle.engine.FindObjectsOfType<Bolt>().size());
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+  state.counters["frame_median_ms"] = frames[frames.size() / 2];
+  state.counters["bolts"] = bolts / n;
+  state.counters["alerted"] = static_cast<double>(battle.Alerted());
+  state.counters["allocs/frame"] = static_cast<double>(allocs) / n;
+}
+BENCHMARK(BM_ArmedSoldiers)->Arg(100)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+}  // namespace
