@@ -55,7 +55,9 @@ struct Host {
   TargetFinder* finder = nullptr;
   MeshRenderer* renderer = nullptr;
 
-  SceneObject& object() const { return enemy->sceneObject(); }
+  // The host's root object; it outlives `enemy` when the host becomes a follower.
+  SceneObject* root = nullptr;
+  SceneObject& object() const { return *root; }
 };
 
 struct HostOptions {
@@ -114,6 +116,7 @@ class PossessionTest : public CreatureTest {
     Host h;
     SceneObject& root = Make(name);
     root.transform().SetPosition(at);
+    h.root = &root;
     h.enemy = &root.AddComponent<EnemyController>();
     h.health = &root.AddComponent<HealthController>();
     h.health->MaxHealth = o.maxHealth;

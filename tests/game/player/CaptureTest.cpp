@@ -205,9 +205,9 @@ TEST_F(CaptureTest, QDuringTheApproachStopsItAndReleasesAtOnce) {
   Frame(kQuarter);
   EXPECT_FALSE(c.pc->HasVictim());
   EXPECT_TRUE(c.pc->canMove());
-  Frames(4, kQuarter);
-  EXPECT_EQ(c.object().transform().position(), stoppedAt) << "the approach no longer moves the creature";
   EXPECT_FALSE(h.object().transform().parent() == &c.object().transform());
+  Frames(4, kQuarter);  // the absorbed host is gone by now
+  EXPECT_EQ(c.object().transform().position(), stoppedAt) << "the approach no longer moves the creature";
   EXPECT_EQ(Errors(), 0u);
 }
 

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "support/Host.h"
 
 namespace nox::test {
@@ -21,25 +24,37 @@ class ReleaseTest : public PossessionTest {
 };
 
 TEST_F(ReleaseTest, AnAbsorbedHostsBonesThinOverOneSecondThenTheHostIsRemoved) {
+  // Per frame time, the bones' (1, s, s) at the end of each frame from the
+  // release on; the host is removed in the step after the last of them.
+  struct Case {
+    float dt;
+    std::vector<float> thin;
+  } cases[] = {{0.25f, {0.75f, 0.5f, 0.25f}}, {0.332f, {0.668f, 0.336f, 0.01f}}};
   rig->skeleton.push_back(rig->skeleton.front());
   rig->skeleton.back().name = "Tail";  // named by the rig, missing from the body: skipped
-  Host h = MakeHost("Soldier", {0, 0, 0}, {.armed = true});
-  Frame(kQuarter);
-  Possess(h);
-  Ref<SceneObject> host = &h.object();
-  PressQ();
-  EXPECT_FALSE(h.weapon->enabled()) << "an absorbed host's weapon falls silent";
-  EXPECT_TRUE(h.finder->enabled());
-  const float thin[] = {0.75f, 0.5f, 0.25f};
-  for (float s : thin) {
-    for (Transform* bone : h.bones) EXPECT_EQ(bone->localScale(), Vector3(1, s, s)) << bone->sceneObject().name;
-    EXPECT_TRUE(host);
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "frame time " << k.dt);
+    Host h = MakeHost("Soldier" + std::to_string(n++), {0, 0, 0}, {.armed = true});
     Frame(kQuarter);
+    Possess(h);
+    Ref<SceneObject> host = &h.object();
+    TapNextFrame(KeyCode::Q);
+    Frame(k.dt);
+    EXPECT_FALSE(h.weapon->enabled()) << "an absorbed host's weapon falls silent";
+    EXPECT_TRUE(h.finder->enabled());
+    for (float s : k.thin) {
+      ASSERT_TRUE(host);
+      for (Transform* bone : h.bones) {
+        EXPECT_FLOAT_EQ(bone->localScale().x, 1.0f);
+        EXPECT_NEAR(bone->localScale().y, s, 1e-5f) << bone->sceneObject().name;
+        EXPECT_NEAR(bone->localScale().z, s, 1e-5f) << bone->sceneObject().name;
+      }
+      Frame(k.dt);
+    }
+    EXPECT_FALSE(host);
+    EXPECT_EQ(c.pc->absorbedCount(), n);
   }
-  EXPECT_EQ(h.bones[0]->localScale(), Vector3(1, 0.01f, 0.01f));
-  Frame(kQuarter);
-  EXPECT_FALSE(host);
-  EXPECT_EQ(c.pc->absorbedCount(), 1);
   EXPECT_EQ(Errors(), 0u);
 }
 
