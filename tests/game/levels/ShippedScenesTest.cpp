@@ -73,7 +73,7 @@ TEST_F(ShippedScenesTest, TheBuildsScenesAndHudControllersLoadWithoutErrors) {
   }
 }
 
-TEST_F(ShippedScenesTest, ConsentThenLevelThenDeathByTheClockThenReload) {
+TEST_F(ShippedScenesTest, ConsentThenLevelThenDeathThenReload) {
   ASSERT_TRUE(Scenes().LoadBootScene());
   Frames(3);
   ASSERT_NE(engine.FindObject("ConsentWindow"), nullptr);
@@ -97,7 +97,8 @@ TEST_F(ShippedScenesTest, ConsentThenLevelThenDeathByTheClockThenReload) {
   EXPECT_EQ(engine.FindObject("Seconds")->GetComponent<Label>()->text(), "5s");
   EXPECT_EQ(engine.FindObject("LevelMark")->GetComponent<Label>()->text(), "1 Lv");
 
-  engine.RunSeconds(5.2f, kFrame);
+  // Standing still, it dies of the first soldier's bolts or at the latest of its clock.
+  for (int f = 0; f < 5.2f * 60 && first->isAlive(); ++f) Frame();
   EXPECT_FALSE(first->isAlive());
   engine.RunSeconds(2.7f, kFrame);
   EXPECT_TRUE(first) << "the reload comes 3 s after the death";
