@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "game/flow/LevelManager.h"
 #include "game/flow/ScenesLoader.h"
 
 void LevelExit::Start() {
@@ -13,8 +12,13 @@ void LevelExit::Complete() {
   if (completed_) return;
   completed_ = true;
   if (banner) banner->SetActive(true);
-  // Parked on the level manager, so the reload ends with the level.
-  LevelManager::Instance()->StartTimer(restartDelay, [] { ScenesLoader::Instance()->LoadMainScene(); });
+  StartRoutine(Restart());
+}
+
+nox::Routine LevelExit::Restart() {
+  // The exit's own routine: it ends, unrun, with the level it belongs to.
+  if (restartDelay > 0.0f) co_await nox::WaitForSeconds{restartDelay};
+  ScenesLoader::Instance()->LoadMainScene();
 }
 
 bool LevelExit::Call(std::string_view method, const nox::CallArg& arg) {

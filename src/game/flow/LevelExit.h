@@ -23,5 +23,7 @@ class LevelExit : public nox::Behaviour {
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
+  nox::Routine Restart();
+
   bool completed_ = false;
 };

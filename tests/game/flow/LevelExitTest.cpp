@@ -24,9 +24,8 @@ constexpr const char* kBoot = R"({"objects": [
   {"id": 3, "name": "Consent", "active": false}
 ]})";
 
-// A level holding only its manager, the exit and the exit's banner.
+// A level holding only the exit and the exit's banner.
 constexpr const char* kLevel = R"({"objects": [
-  {"id": 1, "name": "Level", "components": [{"type": "LevelManager"}]},
   {"id": 2, "name": "Exit", "components": [{"type": "LevelExit", "fields": {"banner": 3, "restartDelay": 2}}]},
   {"id": 3, "name": "Banner"}
 ]})";
