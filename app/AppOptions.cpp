@@ -10,6 +10,8 @@ namespace {
 
 constexpr double kDefaultHeadlessSeconds = 10.0;
 constexpr long kDefaultScreenshotFrames = 30;
+// The autopilot's run ends with the level; this only bounds a run that never gets there.
+constexpr double kAutopilotSeconds = 300.0;
 
 bool ToDouble(const std::string& s, double& out) {
   try {
@@ -53,6 +55,7 @@ std::optional<long> AppOptions::FixedFrameCount() const {
   if (seconds) return static_cast<long>(FramesIn(*seconds, frameTime));
   if (!replay.empty()) return std::nullopt;  // as long as the recording
   if (!screenshot.empty()) return kDefaultScreenshotFrames;
+  if (autopilot && headless) return static_cast<long>(FramesIn(kAutopilotSeconds, frameTime));
   if (headless && replay.empty()) return static_cast<long>(FramesIn(kDefaultHeadlessSeconds, frameTime));
   return std::nullopt;
 }
@@ -102,6 +105,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.uncapped = true;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (auto it = valued.find(a); it != valued.end()) {
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
@@ -132,6 +137,11 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
     error = "--seconds and --frame-time ask for more frames than can be counted";
     return false;
   }
+  if (o.autopilot && !o.replay.empty()) {
+    error = "--autopilot and --replay cannot be used together";
+    return false;
+  }
+  if (o.autopilot && o.scene.empty()) o.scene = "Level 1";
   if (!o.record.empty() && !o.replay.empty()) {
     error = "--record and --replay cannot be used together";
     return false;
@@ -168,6 +178,10 @@ Options:
                        rate (for measuring); the frame rate is printed at the end
   --volume V           master volume of the sounds, 0 to 1 (default 1)
   --mute               play no sound (no sound device is opened)
+  --autopilot          a bot plays "Level 1" through the joystick, as a finger
+                       would, and prints each capture, death and the level's
+                       end; the run stops once the level has started again
+                       (headless: at most 300 s of game time)
   --assets DIR         the asset folder (default assets)
   --scene NAME         start in the named scene of the build list (for example
                        "Level 1") instead of the boot scene

@@ -27,6 +27,7 @@ struct AppOptions {
   bool uncapped = false;  // no frame pacing, for measuring
   float volume = 1.0f;    // master volume, 0 to 1
   bool mute = false;      // no sound device is opened
+  bool autopilot = false;  // the bot plays, through the pointer
   bool help = false;
   std::vector<std::string> files;  // what format-json rewrites
 

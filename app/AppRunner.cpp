@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "app/AppAudio.h"
+#include "app/Autopilot.h"
 #include "app/FpsOverlay.h"
 #include "app/MessageOverlay.h"
 #include "app/StartScene.h"
@@ -176,6 +177,7 @@ void AppRunner::RunFixed(Engine& engine, long frames) {
     engine.RunFrame(dt);
     WatchSettings(engine);
     trace_->WriteFrame(engine);
+    if (autopilot_ && autopilot_->restarted()) frames = i + 1;
   }
   double seconds = Now() - start;
   char line[160];
@@ -187,7 +189,8 @@ void AppRunner::RunFixed(Engine& engine, long frames) {
 void AppRunner::RunWindowed(Engine& engine, Window& window) {
   SdlInputSource sdl(engine.screen(), window.handle());
   Input ignored;  // a replay still pumps the window's events, for closing it
-  if (!replaying_ && !override_) {
+  const bool scripted = override_ || autopilot_;
+  if (!replaying_ && !scripted) {
     if (recorder_) recorder_->SetInner(&sdl);
     else engine.input().SetSource(&sdl);
   }
@@ -198,8 +201,8 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
   long n = 0;
   std::optional<long> limit = options_.FixedFrameCount();
   if (replaying_ && !limit) limit = static_cast<long>(replay_.frames.size());
-  for (; !sdl.quitRequested() && (!limit || n < *limit); ++n) {
-    if (replaying_ || override_) sdl.Poll(ignored, 0);
+  for (; !sdl.quitRequested() && (!limit || n < *limit) && !(autopilot_ && autopilot_->restarted()); ++n) {
+    if (replaying_ || scripted) sdl.Poll(ignored, 0);
     double measured = n == 0 ? options_.frameTime : pacer.Tick(target());
     float dt = replaying_ ? FrameDuration(engine.time().frameCount + 1) : static_cast<float>(measured);
     if (recorder_) recorder_->SetFrameDuration(dt);
@@ -314,7 +317,9 @@ int AppRunner::Run() {
     return 1;
   }
   ReplayInput replayInput(replay_);
-  InputSource* base = replaying_ ? &replayInput : override_;
+  Autopilot autopilot(engine, seed, out_);
+  if (options_.autopilot) autopilot_ = &autopilot;
+  InputSource* base = replaying_ ? &replayInput : autopilot_ ? autopilot_ : override_;
   record_.seed = seed;
   record_.screenWidth = engine.screen().width;
   record_.screenHeight = engine.screen().height;
@@ -345,6 +350,7 @@ int AppRunner::Run() {
     RunFixed(engine, frames.value_or(static_cast<long>(replay_.frames.size())));
   }
   int status = loadFailed_ ? 1 : 0;
+  if (autopilot_) out_ << "autopilot: " << autopilot.Summary() << "\n";
   if (mode == Mode::Screenshot && !WriteScreenshot(*graphics)) status = 1;
   if (recorder_) {
     if (!record_.Save(options_.record, error)) {

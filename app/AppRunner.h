@@ -16,6 +16,7 @@ class Window;
 
 namespace nox::app {
 
+class Autopilot;
 class FpsOverlay;
 class MessageOverlay;
 
@@ -59,6 +60,7 @@ class AppRunner {
   MessageOverlay* messages_ = nullptr;
   bool loadFailed_ = false;
   bool toldSettings_ = false;  // a scene failed to load: headless runs stop, and the run fails
+  Autopilot* autopilot_ = nullptr;
 };
 
 }  // namespace nox::app

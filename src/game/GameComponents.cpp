@@ -18,6 +18,7 @@
 #include "game/combat/TargetFinder.h"
 #include "game/combat/TriggerZone.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelExit.h"
 #include "game/flow/LevelManager.h"
 #include "game/flow/PrivacyPolicy.h"
 #include "game/flow/ScenesLoader.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<MotionCapturer>("MotionCapturer");
   registry.Register<AnimatorListener>("AnimatorListener");
   registry.Register<LevelManager>("LevelManager");
+  registry.Register<LevelExit>("LevelExit");
   registry.Register<TransformStateTracker>("TransformStateTracker");
   registry.Register<UI_LevelManager>("UI_LevelManager");
   registry.Register<IK_Controller>("IK_Controller");

@@ -241,7 +241,7 @@ TEST_F(AppRunTest, FormatJsonRewritesAssetFilesKeepingTheirValues) {
   EXPECT_NE(err.str().find(P("broken.json") + ": not valid JSON; left as it is"), std::string::npos) << err.str();
   EXPECT_EQ(test::ReadFile(dir / "broken.json"), "{\"objects\": [");
   const std::string text = test::ReadFile(dir / "level.json");
-  EXPECT_NE(text.find("\"size\": [40, 1, 40]"), std::string::npos);
+  EXPECT_NE(text.find("\"size\": [16, 1, 94]"), std::string::npos) << "the ground box keeps its size on one line";
   EXPECT_EQ(nlohmann::json::parse(text), nlohmann::json::parse(test::ReadFile("assets/scenes/Level 1.json")));
 }
 

@@ -15,7 +15,7 @@ constexpr const char* kSoldier = R"({"objects": [
    "components": [{"type": "Health", "id": 10}, {"type": "Gun", "fields": {"muzzle": 2, "health": 10, "owner": 1}}]},
   {"id": 2, "name": "Arm", "parent": 1},
   {"id": 3, "name": "Muzzle", "parent": 2, "position": [0, 1, 0],
-   "components": [{"type": "Gun", "fields": {"ammo": 3, "owner": 1, "onShot": [{"target": 1, "method": "SetActive", "arg": true}]}}]}]})";
+   "components": [{"type": "Gun", "fields": {"ammo": 3, "owner": 1, "onShot": [{"target": 2, "method": "SetActive", "arg": true}]}}]}]})";
 
 class TemplateInstanceTest : public AssetTest {
  protected:

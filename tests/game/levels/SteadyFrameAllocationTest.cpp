@@ -71,14 +71,15 @@ TEST_F(GameTest, SteadyFramesOfACreatureWalkingToATapAllocateNothing) {
   WithoutSoldiers(engine);
   // The aim volume's pairs change all along the one walk, and the physics'
   // pair lists grow (allocate) the first time they hold more pairs.
-  engine.FindObject("AimVolume")->SetActive(false);
+  SceneObject* aim = engine.FindObject("Aim");
+  ASSERT_NE(aim, nullptr);
+  aim->SetActive(false);
   Frame();
   auto* creature = engine.FindObjectOfType<PlayerController>();
   ASSERT_NE(creature, nullptr);
-  auto& agent = creature->sceneObject().AddComponent<NavMeshAgent>();
-  agent.updatePosition = agent.updateRotation = false;
-  agent.baseOffset = 0.4f;
-  DesignValues::SetRef(*creature, "agent", &agent);
+  // The shipped creature steers a tap with its own agent.
+  ASSERT_NE(creature->GetComponent<NavMeshAgent>(), nullptr);
+  NavMeshAgent& agent = *creature->GetComponent<NavMeshAgent>();
   creature->SetPoint({8, 0, 8});
   Frames(30);
   ASSERT_GT(agent.velocity().magnitude(), 0.5f);
