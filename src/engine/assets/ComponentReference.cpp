@@ -1,12 +1,11 @@
 #include "engine/assets/ComponentReference.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/ClassName.h"
 #include "engine/assets/FieldWriter.h"
 #include "engine/assets/JsonFormat.h"
 #include "engine/assets/JsonValues.h"
@@ -15,15 +14,6 @@
 
 namespace nox {
 namespace {
-
-std::string ClassName(const char* mangled) {
-  int status = 0;
-  char* raw = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && raw ? raw : mangled;
-  std::free(raw);
-  for (size_t p; (p = name.find("::")) != std::string::npos;) name.erase(0, p + 2);
-  return name;
-}
 
 struct FieldInfo {
   std::string name, type;

@@ -1,28 +1,17 @@
 #include "engine/assets/TreeReader.h"
 
-#include <cxxabi.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/AssetDatabase.h"
+#include "engine/assets/ClassName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonNesting.h"
 
 namespace nox {
 namespace {
-
-// Readable class name from a typeid name, namespaces dropped.
-std::string ClassName(const char* mangled) {
-  int status = 0;
-  char* raw = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && raw ? raw : mangled;
-  std::free(raw);
-  for (size_t p; (p = name.find("::")) != std::string::npos;) name.erase(0, p + 2);
-  return name;
-}
 
 bool WantsObject(const RefType& type) {
   return std::strcmp(type.name, typeid(SceneObject).name()) == 0 || std::strcmp(type.name, typeid(Object).name()) == 0;
