@@ -6,15 +6,19 @@
 #include "game/actors/EnemySpawner.h"
 #include "game/actors/Follower.h"
 #include "game/actors/PlayerFollower.h"
+#include "game/actors/TeamColor.h"
 #include "game/actors/Victim.h"
 #include "game/combat/AimTargetFinder.h"
 #include "game/combat/Bolt.h"
 #include "game/combat/BulletBombCollider.h"
+#include "game/combat/ExplosionShake.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/GrenadeWeapon.h"
 #include "game/combat/Gun.h"
 #include "game/combat/GunRifle.h"
 #include "game/combat/HealthController.h"
+#include "game/combat/HitFlash.h"
+#include "game/combat/MuzzleFlash.h"
 #include "game/combat/TargetFinder.h"
 #include "game/combat/TriggerZone.h"
 #include "game/flow/GameManager.h"
@@ -24,6 +28,7 @@
 #include "game/flow/ScenesLoader.h"
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/CameraController.h"
+#include "game/hud/CameraShake.h"
 #include "game/hud/UI_DeathNotice.h"
 #include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
@@ -78,6 +83,11 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<Gun>("Gun");
   registry.Register<GunRifle>("GunRifle");
   registry.Register<Bolt>("Bolt");
+  registry.Register<MuzzleFlash>("MuzzleFlash");
+  registry.Register<HitFlash>("HitFlash");
+  registry.Register<TeamColor>("TeamColor");
+  registry.Register<CameraShake>("CameraShake");
+  registry.Register<ExplosionShake>("ExplosionShake");
   registry.Register<VictimFinder>("VictimFinder");
   registry.Register<PlayerFollower>("PlayerFollower");
   registry.Register<Follower>("Follower");

@@ -65,16 +65,21 @@ void ParticleSystem::Emit(int count) {
     }
     Particle p;
     p.position = dir * (shapeRadius * rng_.value());
-    p.velocity = dir * startSpeed;
+    p.velocity = dir * Spread(startSpeed, startSpeedSpread);
     if (worldSpace) {
       p.position = transform().TransformPoint(p.position);
       p.velocity = transform().TransformDirection(p.velocity);
     }
-    p.lifetime = startLifetime;
-    p.size = startSize;
+    p.lifetime = Spread(startLifetime, startLifetimeSpread);
+    p.size = Spread(startSize, startSizeSpread);
     p.color = startColor;
     particles_.push_back(p);
   }
+}
+
+float ParticleSystem::Spread(float value, float spread) {
+  if (spread <= 0.0f) return value;
+  return value * (1.0f - Mathf::Clamp01(spread) * rng_.value());
 }
 
 void ParticleSystem::Age(float dt) {
@@ -127,7 +132,9 @@ void ParticleSystem::Advance(float dt) {
 
 void ParticleSystem::Awake() {
   particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
-  rng_.Seed(engine().random().NextUInt());
+  // An effect with its own seed leaves the engine's generator alone, so a
+  // frequent effect (a muzzle flash) does not shift everything else drawn from it.
+  if (randomSeed == 0) rng_.Seed(engine().random().NextUInt());
 }
 
 void ParticleSystem::Reseed() {
@@ -155,6 +162,9 @@ void ParticleSystem::VisitFields(FieldVisitor& v) {
   v.Field("startLifetime", startLifetime);
   v.Field("startSpeed", startSpeed);
   v.Field("startSize", startSize);
+  v.Field("startLifetimeSpread", startLifetimeSpread, FieldRange{0.0f, 1.0f});
+  v.Field("startSpeedSpread", startSpeedSpread, FieldRange{0.0f, 1.0f});
+  v.Field("startSizeSpread", startSizeSpread, FieldRange{0.0f, 1.0f});
   v.Field("startColor", startColor);
   v.Field("endColor", endColor);
   v.Field("emissionRate", emissionRate);

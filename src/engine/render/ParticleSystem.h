@@ -27,6 +27,12 @@ class ParticleSystem : public Renderer {
   float startLifetime = 1.0f;
   float startSpeed = 2.0f;
   float startSize = 0.1f;
+  // Each particle's lifetime, speed and size fall short of their start
+  // values by a random share up to these (0 to 1), so a burst spreads into
+  // pieces instead of flying as one shell. At 0 no number is drawn for it.
+  float startLifetimeSpread = 0.0f;
+  float startSpeedSpread = 0.0f;
+  float startSizeSpread = 0.0f;
   Color startColor = Color::white();
   Color endColor = {1, 1, 1, 0};
   float emissionRate = 10.0f;
@@ -37,7 +43,7 @@ class ParticleSystem : public Renderer {
   float shapeRadius = 0.0f;   // particles start within this distance of the centre
   int maxParticles = 256;
   bool worldSpace = true;
-  int randomSeed = 0;         // non-zero: every Play starts from this seed; 0: the engine's generator seeds it once
+  int randomSeed = 0;         // non-zero: every Play starts from this seed; 0: the engine's generator seeds it once, at Awake
   // Once the effect has played and neither it nor an effect beneath its
   // object has a particle left, its scene object is removed (one-shot effects
   // made from templates end themselves this way).
@@ -69,6 +75,7 @@ class ParticleSystem : public Renderer {
   void Reseed();
   void StartCycle();
   void Emit(int count);
+  float Spread(float value, float spread);
   void Age(float dt);
   void Advance(float dt);
   static bool AnyBeneathPlaying(const Transform& t);

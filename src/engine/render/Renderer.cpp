@@ -10,6 +10,10 @@ void Renderer::SetMaterial(AssetRef<Material> m) {
   else materials_.front() = std::move(m);
 }
 
+void Renderer::RemoveMaterial(const Material* m) {
+  std::erase_if(materials_, [m](const AssetRef<Material>& entry) { return entry.get() == m; });
+}
+
 void Renderer::OnEnable() { RenderSystem::Of(engine()).renderers().Add(this); }
 
 void Renderer::OnDisable() { RenderSystem::Of(engine()).renderers().Remove(this); }

@@ -18,6 +18,11 @@ class Renderer : public Component {
   // The first material, or nullptr.
   Material* material() const { return materials_.empty() ? nullptr : materials_.front().get(); }
   void SetMaterial(AssetRef<Material> m);
+  // Appends a material (drawn over the ones before it); removing takes out
+  // every entry of that material and keeps the rest in order. Neither
+  // allocates once the list has held that many materials.
+  void AddMaterial(AssetRef<Material> m) { materials_.push_back(std::move(m)); }
+  void RemoveMaterial(const Material* m);
 
   // Appends what this renderer draws this frame.
   virtual void CollectDrawItems(std::vector<DrawItem>& /*out*/) const {}
