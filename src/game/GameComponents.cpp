@@ -29,6 +29,7 @@
 #include "game/flow/UI_LevelManager.h"
 #include "game/hud/CameraController.h"
 #include "game/hud/CameraShake.h"
+#include "game/hud/LabelShadow.h"
 #include "game/hud/UI_DeathNotice.h"
 #include "game/hud/RotateToCamera.h"
 #include "game/hud/TransformStateTracker.h"
@@ -88,6 +89,7 @@ void RegisterGameComponents(nox::ComponentRegistry& registry) {
   registry.Register<TeamColor>("TeamColor");
   registry.Register<CameraShake>("CameraShake");
   registry.Register<ExplosionShake>("ExplosionShake");
+  registry.Register<LabelShadow>("LabelShadow");
   registry.Register<VictimFinder>("VictimFinder");
   registry.Register<PlayerFollower>("PlayerFollower");
   registry.Register<Follower>("Follower");
