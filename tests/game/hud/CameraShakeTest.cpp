@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/Template.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderComponents.h"
 #include "game/combat/ExplosionShake.h"
@@ -144,6 +147,25 @@ TEST_F(CameraShakeTest, FramesOfARunningShakeAllocateNothing) {
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::allocations, 0);
   EXPECT_TRUE(camera.GetComponent<CameraShake>()->shaking());
+}
+
+// The shipped explosion once it has appeared: its particles fly, fall and
+// fade and the camera shakes, all in storage taken when it was made.
+TEST_F(CameraShakeTest, FramesOfTheShippedExplosionAllocateNothing) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  RegisterAudioComponents(engine.components());
+  AssetDatabase& db = AssetDatabase::Install(engine, "assets");
+  RegisterAudioAssets(db);
+  Ref<SceneObject> blast =
+      &db.LoadOrThrow<Template>("templates/ExplosionDebris.json")->Instantiate(engine, {0, 0, 3}, Quaternion::identity());
+  Frames(2, kStep);
+  AllocationCounter::counting = true;
+  Frames(64, kStep);
+  AllocationCounter::counting = false;
+  EXPECT_EQ(AllocationCounter::allocations, 0);
+  EXPECT_TRUE(blast) << "measured while the pieces still fly";
 }
 
 }  // namespace
