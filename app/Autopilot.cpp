@@ -20,6 +20,12 @@ namespace {
 
 constexpr float kDragPixels = 120.0f;  // how far from the knob's rest the finger holds
 constexpr int kReplanFrames = 10;
+// What a player learns of the creature: it walks about 3 units a second, and
+// a free creature has 5 s on its clock.
+constexpr float kWalkSpeed = 3.0f;
+constexpr float kFreeSeconds = 5.0f;
+constexpr float kReachShare = 0.7f;
+constexpr float kProgress = 1.0f;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -100,6 +106,62 @@ Autopilot::Sight Autopilot::NextTarget(const PlayerController& player, int ownLe
   return best;
 }
 
+// The clock's seconds as the HUD's counter shows them ("4s"); 0 when it shows none.
+int Autopilot::ClockSeconds() const {
+  const SceneObject* counter = engine_.FindObject("Seconds");
+  const Label* text = counter ? counter->GetComponent<Label>() : nullptr;
+  return text ? LevelOf(text->text()) : 0;
+}
+
+Autopilot::Sight Autopilot::Strongest(const PlayerController& player) const {
+  Sight best;
+  const SceneObject* own = player.levelMark ? &player.levelMark->sceneObject() : nullptr;
+  for (UI_Label* mark : engine_.FindObjectsOfType<UI_Label>()) {
+    const SceneObject& o = mark->sceneObject();
+    const Transform* fighter = o.transform().parent();
+    if (&o == own || !fighter || !mark->tmp) continue;
+    const int level = LevelOf(mark->tmp->text());
+    if (level > best.level) best = {fighter->position(), fighter->sceneObject().name, level, true};
+  }
+  return best;
+}
+
+// Once its mark shows a level the strongest enemy's does not exceed, the bot
+// heads for that enemy (the boss), hopping through the body that brings it
+// nearest among those it can reach on its clock; in a body with no such hop
+// it walks toward the boss. Before that, and when free with no hop in reach,
+// it takes the nearest body it may capture.
+Autopilot::Sight Autopilot::Hop(const PlayerController& player, int ownLevel) const {
+  const Sight strongest = Strongest(player);
+  if (!strongest.found || strongest.level > ownLevel) return {};
+  const Vector3 from = Flat(player.transform().position());
+  // Walking speed times the seconds left (a body's clock, then the free one), with room for detours.
+  const float seconds = static_cast<float>(ClockSeconds()) + (player.HasVictim() ? kFreeSeconds : 0.0f);
+  const float reach = kWalkSpeed * seconds * kReachShare;
+  const float toGo = (Flat(strongest.position) - from).magnitude();
+  Sight best;
+  float bestLeft = 0.0f;
+  const SceneObject* own = player.levelMark ? &player.levelMark->sceneObject() : nullptr;
+  for (UI_Label* mark : engine_.FindObjectsOfType<UI_Label>()) {
+    const SceneObject& o = mark->sceneObject();
+    const Transform* fighter = o.transform().parent();
+    if (&o == own || !fighter || !mark->tmp) continue;
+    const int level = LevelOf(mark->tmp->text());
+    if (level <= 0 || level > ownLevel) continue;
+    const Vector3 at = Flat(fighter->position());
+    if ((at - from).magnitude() > reach) continue;
+    const float left = (Flat(strongest.position) - at).magnitude();
+    // Only a body that brings it nearer: one behind it costs the body it is in.
+    if (left > toGo - kProgress || (best.found && left >= bestLeft)) continue;
+    best = {fighter->position(), fighter->sceneObject().name, level, true};
+    bestLeft = left;
+  }
+  // In a body with none ahead in reach, it walks on toward the boss: the
+  // body's time and then its own carry it to the bodies it meets on the way.
+  if (!best.found && player.HasVictim()) best = strongest;
+  return best;
+}
+
 bool Autopilot::Goal(PlayerController& player, Vector3& goal) {
   const EnemyController* host = player.CurrentVictim().get();
   if (host && host->boss) {
@@ -109,7 +171,8 @@ bool Autopilot::Goal(PlayerController& player, Vector3& goal) {
     return true;
   }
   const int level = OwnLevel(player);
-  Sight s = NextTarget(player, level, false);
+  Sight s = Hop(player, level);
+  if (!s.found) s = NextTarget(player, level, false);
   // Nothing it may take: it walks on toward the nearest enemy, whose
   // neighbours are the next bodies (and a host's weapon fights on the way).
   if (!s.found) s = NextTarget(player, level, true);

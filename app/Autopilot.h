@@ -52,6 +52,9 @@ class Autopilot final : public InputSource {
   };
   void Watch(PlayerController& player);
   Sight NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const;
+  Sight Strongest(const PlayerController& player) const;
+  Sight Hop(const PlayerController& player, int ownLevel) const;
+  int ClockSeconds() const;
   bool Goal(PlayerController& player, Vector3& goal);
   Vector3 Steer(Vector3 from, Vector3 goal);
   void Drag(Input& input, Vector3 heading, const PlayerController& player);
