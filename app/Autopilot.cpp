@@ -26,6 +26,13 @@ constexpr float kWalkSpeed = 3.0f;
 constexpr float kFreeSeconds = 5.0f;
 constexpr float kReachShare = 0.7f;
 constexpr float kProgress = 1.0f;
+// The first tap: at most this far ahead, watched walking for at least the
+// settle time and at most the patience.
+constexpr float kTapReach = 4.0f;
+constexpr double kTapSettle = 0.3;
+constexpr double kTapDelay = 0.4;
+constexpr uint64_t kTapLookFrames = 6;
+constexpr double kTapPatience = 3.0;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -246,6 +253,47 @@ void Autopilot::Drag(Input& input, Vector3 heading, const PlayerController& play
   input.MovePointer({press_.x + side * std::sin(r) * reach, press_.y + std::cos(r) * reach});
 }
 
+// At a level's start the bot taps the ground a few units toward its first
+// goal, as a player tries the tap, and lets the creature walk there before it
+// takes the joystick: true while the tap has the pointer or the creature is
+// seen walking to the tapped point.
+bool Autopilot::Tap(Input& input, const PlayerController& player, Vector3 goal) {
+  const double now = engine_.time().timeExact;
+  const Vector3 at = player.transform().position();
+  if (tapStage_ == TapStage::Ready) {
+    // A player looks at the level a moment before the first tap.
+    if (now - levelStart_ < kTapDelay) return true;
+    tapStage_ = TapStage::Done;
+    Ref<Camera> camera = Camera::Main(engine_);
+    const Vector3 way = Flat(goal - at);
+    if (!camera || way.magnitude() < 2.0f) return false;
+    const Vector3 point = Vector3(at.x, 0.0f, at.z) + way.normalized() * Mathf::Min(kTapReach, way.magnitude() - 1.0f);
+    const Vector3 screen = camera->WorldToScreenPoint(point);
+    const float h = static_cast<float>(engine_.screen().height);
+    // Only where the tap area lies: between the touch panel and the HUD's top.
+    if (screen.z <= 0.0f || screen.y < 0.45f * h || screen.y > 0.8f * h) return false;
+    input.PointerDown({screen.x, screen.y});
+    tapStage_ = TapStage::Pressed;
+    tapSince_ = now;
+    Log("tap toward " + std::to_string(point.x).substr(0, 5) + ", " + std::to_string(point.z).substr(0, 5));
+    return true;
+  }
+  if (tapStage_ == TapStage::Pressed) {
+    input.PointerUp(input.mousePosition());
+    tapStage_ = TapStage::Walking;
+    tapLast_ = at;
+    return true;
+  }
+  if (tapStage_ != TapStage::Walking) return false;
+  // Looked at every few frames: not every frame holds a physics step.
+  if (frame_ % kTapLookFrames != 0) return true;
+  const bool moving = (Flat(at) - Flat(tapLast_)).magnitude() > 0.02f;
+  tapLast_ = at;
+  if (now - tapSince_ < kTapSettle || (moving && now - tapSince_ < kTapPatience)) return true;
+  tapStage_ = TapStage::Done;
+  return false;
+}
+
 void Autopilot::Lift(Input& input) {
   if (!pressed_) return;
   input.PointerUp(input.mousePosition());
@@ -267,6 +315,8 @@ void Autopilot::Poll(Input& input, uint64_t frame) {
     level_ = level;
     hadHost_ = false;
     wasAlive_ = true;
+    tapStage_ = TapStage::Ready;
+    levelStart_ = engine_.time().timeExact;
     Log("level started");
   }
   PlayerController* player = level->player.get();
@@ -280,6 +330,7 @@ void Autopilot::Poll(Input& input, uint64_t frame) {
   }
   Vector3 goal;
   if (!player->canMove() || !Goal(*player, goal)) return Lift(input);
+  if (!pressed_ && Tap(input, *player, goal)) return;
   Drag(input, Steer(player->transform().position(), goal), *player);
 }
 

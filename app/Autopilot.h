@@ -20,7 +20,8 @@ class PlayerController;
 namespace nox::app {
 
 // A bot that plays "Level 1" through the pointer, as a finger would: it
-// presses the joystick knob and drags it toward where it wants to walk. It
+// taps the ground once at each level's start, then presses the joystick
+// knob and drags it toward where it wants to walk. It
 // decides only from what a player sees on the screen: where the fighters
 // stand and the levels their marks show, its own mark, the clock's seconds
 // and whether it is in a body. It walks (along the navigation mesh's path, as
@@ -59,6 +60,7 @@ class Autopilot final : public InputSource {
   Vector3 Steer(Vector3 from, Vector3 goal);
   void Drag(Input& input, Vector3 heading, const PlayerController& player);
   void Lift(Input& input);
+  bool Tap(Input& input, const PlayerController& player, Vector3 goal);
   bool BannerShown() const;
   void Log(const std::string& line);
 
@@ -83,6 +85,12 @@ class Autopilot final : public InputSource {
   double lastSpotTime_ = 0.0;
   double sidestepUntil_ = 0.0;
   Vector3 sidestep_;
+  // The tap at each level's start.
+  enum class TapStage { Ready, Pressed, Walking, Done };
+  TapStage tapStage_ = TapStage::Done;
+  double tapSince_ = 0.0;
+  double levelStart_ = 0.0;
+  Vector3 tapLast_;
 };
 
 }  // namespace nox::app
