@@ -94,20 +94,30 @@ void Autopilot::Watch(PlayerController& player) {
   hadHost_ = host;
 }
 
-Autopilot::Sight Autopilot::NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const {
-  Sight best;
-  const Vector3 from = player.transform().position();
+// Every level mark on screen but the creature's own: where its fighter
+// stands, its name and the level it shows.
+const std::vector<Autopilot::Sight>& Autopilot::Marks(const PlayerController& player) const {
+  marks_.clear();
   const SceneObject* own = player.levelMark ? &player.levelMark->sceneObject() : nullptr;
-  float bestDistance = 0.0f;
   for (UI_Label* mark : engine_.FindObjectsOfType<UI_Label>()) {
     const SceneObject& o = mark->sceneObject();
     const Transform* fighter = o.transform().parent();
     if (&o == own || !fighter || !mark->tmp) continue;
     const int level = LevelOf(mark->tmp->text());
-    if (level <= 0 || (!anyLevel && level > ownLevel)) continue;
-    const float d = (Flat(fighter->position()) - Flat(from)).magnitude();
+    if (level > 0) marks_.push_back({fighter->position(), fighter->sceneObject().name, level, true});
+  }
+  return marks_;
+}
+
+Autopilot::Sight Autopilot::NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const {
+  Sight best;
+  const Vector3 from = player.transform().position();
+  float bestDistance = 0.0f;
+  for (const Sight& s : Marks(player)) {
+    if (!anyLevel && s.level > ownLevel) continue;
+    const float d = (Flat(s.position) - Flat(from)).magnitude();
     if (best.found && d >= bestDistance) continue;
-    best = {fighter->position(), fighter->sceneObject().name, level, true};
+    best = s;
     bestDistance = d;
   }
   return best;
@@ -122,14 +132,8 @@ int Autopilot::ClockSeconds() const {
 
 Autopilot::Sight Autopilot::Strongest(const PlayerController& player) const {
   Sight best;
-  const SceneObject* own = player.levelMark ? &player.levelMark->sceneObject() : nullptr;
-  for (UI_Label* mark : engine_.FindObjectsOfType<UI_Label>()) {
-    const SceneObject& o = mark->sceneObject();
-    const Transform* fighter = o.transform().parent();
-    if (&o == own || !fighter || !mark->tmp) continue;
-    const int level = LevelOf(mark->tmp->text());
-    if (level > best.level) best = {fighter->position(), fighter->sceneObject().name, level, true};
-  }
+  for (const Sight& s : Marks(player))
+    if (s.level > best.level) best = s;
   return best;
 }
 
@@ -148,19 +152,13 @@ Autopilot::Sight Autopilot::Hop(const PlayerController& player, int ownLevel) co
   const float toGo = (Flat(strongest.position) - from).magnitude();
   Sight best;
   float bestLeft = 0.0f;
-  const SceneObject* own = player.levelMark ? &player.levelMark->sceneObject() : nullptr;
-  for (UI_Label* mark : engine_.FindObjectsOfType<UI_Label>()) {
-    const SceneObject& o = mark->sceneObject();
-    const Transform* fighter = o.transform().parent();
-    if (&o == own || !fighter || !mark->tmp) continue;
-    const int level = LevelOf(mark->tmp->text());
-    if (level <= 0 || level > ownLevel) continue;
-    const Vector3 at = Flat(fighter->position());
-    if ((at - from).magnitude() > reach) continue;
+  for (const Sight& s : Marks(player)) {
+    const Vector3 at = Flat(s.position);
+    if (s.level > ownLevel || (at - from).magnitude() > reach) continue;
     const float left = (Flat(strongest.position) - at).magnitude();
     // Only a body that brings it nearer: one behind it costs the body it is in.
     if (left > toGo - kProgress || (best.found && left >= bestLeft)) continue;
-    best = {fighter->position(), fighter->sceneObject().name, level, true};
+    best = s;
     bestLeft = left;
   }
   // In a body with none ahead in reach, it walks on toward the boss: the

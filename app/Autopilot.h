@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -53,6 +54,7 @@ class Autopilot final : public InputSource {
   };
   void Watch(PlayerController& player);
   Sight NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const;
+  const std::vector<Sight>& Marks(const PlayerController& player) const;
   Sight Strongest(const PlayerController& player) const;
   Sight Hop(const PlayerController& player, int ownLevel) const;
   int ClockSeconds() const;
@@ -68,6 +70,7 @@ class Autopilot final : public InputSource {
   Random random_;
   std::ostream& trace_;
   NavMeshPath path_;
+  mutable std::vector<Sight> marks_;
   Ref<LevelManager> level_;
   bool hadHost_ = false;
   bool wasAlive_ = true;
