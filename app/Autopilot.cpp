@@ -20,6 +20,19 @@ namespace {
 
 constexpr float kDragPixels = 120.0f;  // how far from the knob's rest the finger holds
 constexpr int kReplanFrames = 10;
+// What a player learns of the creature: it walks about 3 units a second, and
+// a free creature has 5 s on its clock.
+constexpr float kWalkSpeed = 3.0f;
+constexpr float kFreeSeconds = 5.0f;
+constexpr float kReachShare = 0.7f;
+constexpr float kProgress = 1.0f;
+// The first tap: at most this far ahead, watched walking for at least the
+// settle time and at most the patience.
+constexpr float kTapReach = 4.0f;
+constexpr double kTapSettle = 0.3;
+constexpr double kTapDelay = 0.4;
+constexpr uint64_t kTapLookFrames = 6;
+constexpr double kTapPatience = 3.0;
 
 Vector3 Flat(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
@@ -81,22 +94,76 @@ void Autopilot::Watch(PlayerController& player) {
   hadHost_ = host;
 }
 
-Autopilot::Sight Autopilot::NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const {
-  Sight best;
-  const Vector3 from = player.transform().position();
+// Every level mark on screen but the creature's own: where its fighter
+// stands, its name and the level it shows.
+const std::vector<Autopilot::Sight>& Autopilot::Marks(const PlayerController& player) const {
+  marks_.clear();
   const SceneObject* own = player.levelMark ? &player.levelMark->sceneObject() : nullptr;
-  float bestDistance = 0.0f;
   for (UI_Label* mark : engine_.FindObjectsOfType<UI_Label>()) {
     const SceneObject& o = mark->sceneObject();
     const Transform* fighter = o.transform().parent();
     if (&o == own || !fighter || !mark->tmp) continue;
     const int level = LevelOf(mark->tmp->text());
-    if (level <= 0 || (!anyLevel && level > ownLevel)) continue;
-    const float d = (Flat(fighter->position()) - Flat(from)).magnitude();
+    if (level > 0) marks_.push_back({fighter->position(), fighter->sceneObject().name, level, true});
+  }
+  return marks_;
+}
+
+Autopilot::Sight Autopilot::NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const {
+  Sight best;
+  const Vector3 from = player.transform().position();
+  float bestDistance = 0.0f;
+  for (const Sight& s : Marks(player)) {
+    if (!anyLevel && s.level > ownLevel) continue;
+    const float d = (Flat(s.position) - Flat(from)).magnitude();
     if (best.found && d >= bestDistance) continue;
-    best = {fighter->position(), fighter->sceneObject().name, level, true};
+    best = s;
     bestDistance = d;
   }
+  return best;
+}
+
+// The clock's seconds as the HUD's counter shows them ("4s"); 0 when it shows none.
+int Autopilot::ClockSeconds() const {
+  const SceneObject* counter = engine_.FindObject("Seconds");
+  const Label* text = counter ? counter->GetComponent<Label>() : nullptr;
+  return text ? LevelOf(text->text()) : 0;
+}
+
+Autopilot::Sight Autopilot::Strongest(const PlayerController& player) const {
+  Sight best;
+  for (const Sight& s : Marks(player))
+    if (s.level > best.level) best = s;
+  return best;
+}
+
+// Once its mark shows a level the strongest enemy's does not exceed, the bot
+// heads for that enemy (the boss), hopping through the body that brings it
+// nearest among those it can reach on its clock; in a body with no such hop
+// it walks toward the boss. Before that, and when free with no hop in reach,
+// it takes the nearest body it may capture.
+Autopilot::Sight Autopilot::Hop(const PlayerController& player, int ownLevel) const {
+  const Sight strongest = Strongest(player);
+  if (!strongest.found || strongest.level > ownLevel) return {};
+  const Vector3 from = Flat(player.transform().position());
+  // Walking speed times the seconds left (a body's clock, then the free one), with room for detours.
+  const float seconds = static_cast<float>(ClockSeconds()) + (player.HasVictim() ? kFreeSeconds : 0.0f);
+  const float reach = kWalkSpeed * seconds * kReachShare;
+  const float toGo = (Flat(strongest.position) - from).magnitude();
+  Sight best;
+  float bestLeft = 0.0f;
+  for (const Sight& s : Marks(player)) {
+    const Vector3 at = Flat(s.position);
+    if (s.level > ownLevel || (at - from).magnitude() > reach) continue;
+    const float left = (Flat(strongest.position) - at).magnitude();
+    // Only a body that brings it nearer: one behind it costs the body it is in.
+    if (left > toGo - kProgress || (best.found && left >= bestLeft)) continue;
+    best = s;
+    bestLeft = left;
+  }
+  // In a body with none ahead in reach, it walks on toward the boss: the
+  // body's time and then its own carry it to the bodies it meets on the way.
+  if (!best.found && player.HasVictim()) best = strongest;
   return best;
 }
 
@@ -109,7 +176,8 @@ bool Autopilot::Goal(PlayerController& player, Vector3& goal) {
     return true;
   }
   const int level = OwnLevel(player);
-  Sight s = NextTarget(player, level, false);
+  Sight s = Hop(player, level);
+  if (!s.found) s = NextTarget(player, level, false);
   // Nothing it may take: it walks on toward the nearest enemy, whose
   // neighbours are the next bodies (and a host's weapon fights on the way).
   if (!s.found) s = NextTarget(player, level, true);
@@ -183,6 +251,47 @@ void Autopilot::Drag(Input& input, Vector3 heading, const PlayerController& play
   input.MovePointer({press_.x + side * std::sin(r) * reach, press_.y + std::cos(r) * reach});
 }
 
+// At a level's start the bot taps the ground a few units toward its first
+// goal, as a player tries the tap, and lets the creature walk there before it
+// takes the joystick: true while the tap has the pointer or the creature is
+// seen walking to the tapped point.
+bool Autopilot::Tap(Input& input, const PlayerController& player, Vector3 goal) {
+  const double now = engine_.time().timeExact;
+  const Vector3 at = player.transform().position();
+  if (tapStage_ == TapStage::Ready) {
+    // A player looks at the level a moment before the first tap.
+    if (now - levelStart_ < kTapDelay) return true;
+    tapStage_ = TapStage::Done;
+    Ref<Camera> camera = Camera::Main(engine_);
+    const Vector3 way = Flat(goal - at);
+    if (!camera || way.magnitude() < 2.0f) return false;
+    const Vector3 point = Vector3(at.x, 0.0f, at.z) + way.normalized() * Mathf::Min(kTapReach, way.magnitude() - 1.0f);
+    const Vector3 screen = camera->WorldToScreenPoint(point);
+    const float h = static_cast<float>(engine_.screen().height);
+    // Only where the tap area lies: between the touch panel and the HUD's top.
+    if (screen.z <= 0.0f || screen.y < 0.45f * h || screen.y > 0.8f * h) return false;
+    input.PointerDown({screen.x, screen.y});
+    tapStage_ = TapStage::Pressed;
+    tapSince_ = now;
+    Log("tap toward " + std::to_string(point.x).substr(0, 5) + ", " + std::to_string(point.z).substr(0, 5));
+    return true;
+  }
+  if (tapStage_ == TapStage::Pressed) {
+    input.PointerUp(input.mousePosition());
+    tapStage_ = TapStage::Walking;
+    tapLast_ = at;
+    return true;
+  }
+  if (tapStage_ != TapStage::Walking) return false;
+  // Looked at every few frames: not every frame holds a physics step.
+  if (frame_ % kTapLookFrames != 0) return true;
+  const bool moving = (Flat(at) - Flat(tapLast_)).magnitude() > 0.02f;
+  tapLast_ = at;
+  if (now - tapSince_ < kTapSettle || (moving && now - tapSince_ < kTapPatience)) return true;
+  tapStage_ = TapStage::Done;
+  return false;
+}
+
 void Autopilot::Lift(Input& input) {
   if (!pressed_) return;
   input.PointerUp(input.mousePosition());
@@ -204,6 +313,8 @@ void Autopilot::Poll(Input& input, uint64_t frame) {
     level_ = level;
     hadHost_ = false;
     wasAlive_ = true;
+    tapStage_ = TapStage::Ready;
+    levelStart_ = engine_.time().timeExact;
     Log("level started");
   }
   PlayerController* player = level->player.get();
@@ -217,6 +328,7 @@ void Autopilot::Poll(Input& input, uint64_t frame) {
   }
   Vector3 goal;
   if (!player->canMove() || !Goal(*player, goal)) return Lift(input);
+  if (!pressed_ && Tap(input, *player, goal)) return;
   Drag(input, Steer(player->transform().position(), goal), *player);
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Random.h"
@@ -20,7 +21,8 @@ class PlayerController;
 namespace nox::app {
 
 // A bot that plays "Level 1" through the pointer, as a finger would: it
-// presses the joystick knob and drags it toward where it wants to walk. It
+// taps the ground once at each level's start, then presses the joystick
+// knob and drags it toward where it wants to walk. It
 // decides only from what a player sees on the screen: where the fighters
 // stand and the levels their marks show, its own mark, the clock's seconds
 // and whether it is in a body. It walks (along the navigation mesh's path, as
@@ -52,10 +54,15 @@ class Autopilot final : public InputSource {
   };
   void Watch(PlayerController& player);
   Sight NextTarget(const PlayerController& player, int ownLevel, bool anyLevel) const;
+  const std::vector<Sight>& Marks(const PlayerController& player) const;
+  Sight Strongest(const PlayerController& player) const;
+  Sight Hop(const PlayerController& player, int ownLevel) const;
+  int ClockSeconds() const;
   bool Goal(PlayerController& player, Vector3& goal);
   Vector3 Steer(Vector3 from, Vector3 goal);
   void Drag(Input& input, Vector3 heading, const PlayerController& player);
   void Lift(Input& input);
+  bool Tap(Input& input, const PlayerController& player, Vector3 goal);
   bool BannerShown() const;
   void Log(const std::string& line);
 
@@ -63,6 +70,7 @@ class Autopilot final : public InputSource {
   Random random_;
   std::ostream& trace_;
   NavMeshPath path_;
+  mutable std::vector<Sight> marks_;
   Ref<LevelManager> level_;
   bool hadHost_ = false;
   bool wasAlive_ = true;
@@ -80,6 +88,12 @@ class Autopilot final : public InputSource {
   double lastSpotTime_ = 0.0;
   double sidestepUntil_ = 0.0;
   Vector3 sidestep_;
+  // The tap at each level's start.
+  enum class TapStage { Ready, Pressed, Walking, Done };
+  TapStage tapStage_ = TapStage::Done;
+  double tapSince_ = 0.0;
+  double levelStart_ = 0.0;
+  Vector3 tapLast_;
 };
 
 }  // namespace nox::app

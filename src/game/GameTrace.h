@@ -6,6 +6,7 @@
 #include "engine/replay/TraceProvider.h"
 
 namespace nox {
+class Component;
 class Scene;
 enum class LoadSceneMode;
 }  // namespace nox
@@ -18,7 +19,11 @@ class PlayerController;
 // those fighting (their weapon has a target), and the frame's events ("scene
 // loaded: Level 1", "capture", "release", "absorb" when an absorbed host is
 // removed, "follower" when a host becomes one, "death", and "pause" and
-// "resume" when the application goes to the background and back).
+// "resume" when the application goes to the background and back). The level
+// machinery: "tapTo", the destination of the creature's agent while a tap
+// walks it ("tap" and "tap end" events), "zone: NAME" when a trigger zone
+// fires, "spawned" (enemies made by the level's spawners), "grenades" in
+// flight, and "explosion at [x, y, z] pushed A B ..." for each grenade's burst.
 class GameTrace final : public nox::TraceProvider {
  public:
   // Listens for scene loads on the engine's scene manager.
@@ -28,11 +33,15 @@ class GameTrace final : public nox::TraceProvider {
  private:
   void Follow(bool alive, bool hasHost);
   void Count(PlayerController& player);
+  void Machinery(nox::Engine& engine, nox::TraceRecord& record);
+  void Tap(PlayerController& player, nox::TraceRecord& record);
 
   std::vector<std::string> events_;
   bool wasAlive_ = false;
   bool hadHost_ = false;
   bool wasPaused_ = false;
+  bool wasTapping_ = false;
+  std::vector<nox::Ref<nox::Component>> firedZones_;
   int absorbed_ = 0;
   int followersMade_ = 0;
   nox::Ref<PlayerController> counted_;  // empty once a reload removed it

@@ -68,7 +68,7 @@ TEST(ArmedLevelRunTest, SoldiersShootTheCreatureDeadAndTheLevelReloads) {
   EXPECT_GT(death - loads[0], 60);
   EXPECT_LE(death - loads[0], 5 * 60 + 1);
   EXPECT_GE(loads[1] - death, 3 * 60 - 2);
-  EXPECT_EQ(healthAfterReload, 30.0) << "the reloaded level's creature starts with its health";
+  EXPECT_EQ(healthAfterReload, 60.0) << "the reloaded level's creature starts with its health";
 }
 
 }  // namespace

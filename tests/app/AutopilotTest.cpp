@@ -43,7 +43,7 @@ TEST_P(AutopilotTest, FinishesTheLevelWithTheBossAndTheLevelStartsAgain) {
   EXPECT_NE(trace.find("autopilot: finished"), std::string::npos) << trace;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AutopilotTest, ::testing::Values(0, 4, 9));
+INSTANTIATE_TEST_SUITE_P(Seeds, AutopilotTest, ::testing::Values(0, 4, 6, 9));
 
 TEST_F(AutopilotTest, TheSameSeedPlaysTheSameRun) {
   const std::string first = Play(2);

@@ -91,6 +91,7 @@ void EnemySpawner::Spawn(Vector3 point) {
   const nox::Template& chosen = *usable_[static_cast<size_t>(engine().random().Range(0, last))];
   nox::SceneObject& copy = chosen.Instantiate(engine());
   copy.transform().SetPosition(point);
+  ++spawned_;
   auto* movement = copy.GetComponent<nox::AiMovement>();
   if (!movement) return;
   movement->patrolMode = nox::PatrolMode::Loop;

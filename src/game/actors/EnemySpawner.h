@@ -19,6 +19,8 @@ class EnemySpawner : public nox::Behaviour {
  public:
   void Start() override;
   void VisitFields(nox::FieldVisitor& v) override;
+  // Enemies this spawner has made so far.
+  int spawned() const { return spawned_; }
 
  private:
   nox::Routine Spawning();
@@ -37,4 +39,5 @@ class EnemySpawner : public nox::Behaviour {
 
   // The set entries of enemyTemplates, chosen from with equal chance.
   std::vector<const nox::Template*> usable_;
+  int spawned_ = 0;
 };

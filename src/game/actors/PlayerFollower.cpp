@@ -115,9 +115,21 @@ bool PlayerFollower::Fighting() const {
   return weapon && weapon->currentTarget;
 }
 
+namespace {
+// The creature's sphere (0.4) and the follower's capsule (0.35) do not meet beyond this.
+constexpr float kClearOfCreature = 0.8f;
+}  // namespace
+
 void PlayerFollower::TeleportToPlayer() {
   const nox::Vector2 c = engine().random().insideUnitCircle();
   follow_offset = {c.x, 0.0f, c.y};
+  // Never on the creature: a kinematic capsule made inside its dynamic body
+  // throws the creature tens of units away in one step. Spots nearer than the
+  // clearance move out along their direction (straight behind for the centre).
+  const float d = follow_offset.magnitude();
+  if (d < kClearOfCreature)
+    follow_offset = d > 1e-4f ? follow_offset * (kClearOfCreature / d) : Player().transform().forward() * -kClearOfCreature;
+  follow_offset.y = 0.0f;
   const Vector3 spot = Player().transform().position() + follow_offset;
   transform().SetPosition(spot);
   agent->Warp(spot);

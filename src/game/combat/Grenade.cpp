@@ -10,6 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/combat/ExplosionLog.h"
 #include "game/combat/HealthController.h"
 #include "game/flow/LevelManager.h"
 
@@ -124,6 +125,8 @@ void Grenade::CreateExplosion(Vector3 point) {
   const auto* physics = engine().GetSystem<nox::PhysicsWorld>();
   if (!physics) return;
   physics->OverlapSphere(point, explosionRadius, nox::LayerMask::kDefaultRaycastLayers, hits_);
+  ExplosionLog* log = engine().GetSystem<ExplosionLog>();
+  if (log) log->entries.push_back({point, {}});
   for (nox::Collider* c : hits_) {
     nox::SceneObject& o = c->sceneObject();
     if (o.isStatic || c->isTrigger()) continue;
@@ -133,6 +136,7 @@ void Grenade::CreateExplosion(Vector3 point) {
       fighter->TakeDamage(damage, transform().position());
     }
     Push(*c);
+    if (log) log->entries.back().pushed.push_back(o.name);
   }
   hits_.clear();
 }

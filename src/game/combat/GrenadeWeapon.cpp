@@ -1,5 +1,7 @@
 #include "game/combat/GrenadeWeapon.h"
 
+#include <cstdio>
+
 #include "engine/animation/Animator.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
@@ -8,6 +10,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/combat/Grenade.h"
 #include "game/combat/HealthController.h"
+
+void GrenadeWeapon::Awake() {
+  if (cooldown > 0.0f) return;
+  char interval[32];
+  std::snprintf(interval, sizeof interval, "%g", static_cast<double>(cooldown));
+  engine().log().Warning("GrenadeWeapon on '" + sceneObject().name + "': cooldown " + interval +
+                         " is not above 0; it throws at most every 0.5 s");
+}
 
 void GrenadeWeapon::OnEnable() { throwing_ = StartRoutine(Throwing()); }
 
@@ -30,7 +40,7 @@ nox::Routine GrenadeWeapon::Throwing() {
       continue;
     }
     Throw();
-    co_await nox::WaitForSeconds{cooldown};
+    co_await nox::WaitForSeconds{ThrowInterval()};
   }
 }
 

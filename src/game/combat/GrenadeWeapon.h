@@ -18,6 +18,12 @@ class GrenadeWeapon : public Weapon_Base {
   // Starts the throwing afresh: a launcher with a target throws at once.
   void ResetCooldown() override;
 
+  // A cooldown at or below 0 (or not a number) would throw every frame; the
+  // launcher waits kShortestCooldown instead, and says so when it is made.
+  static constexpr float kShortestCooldown = 0.5f;
+  float ThrowInterval() const { return cooldown > 0.0f ? cooldown : kShortestCooldown; }
+
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void VisitFields(nox::FieldVisitor& v) override;

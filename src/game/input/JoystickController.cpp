@@ -78,6 +78,8 @@ Vector3 JoystickController::PointerPosition() const {
 }
 
 void JoystickController::OnBeginDrag(const nox::PointerEventData&) {
+  // A drag takes over from a tap: the creature goes on under the joystick.
+  player->EndTap();
   player->active_joystick = true;
   start_mouse_pos = PointerPosition();
   Vector3 knob = rect_Joystick->transform().position();

@@ -103,10 +103,30 @@ void PlayerController::OnDisable() { StopAllRoutines(); }
 void PlayerController::FixedUpdate() {
   if (!canMove()) return;
   const float dt = engine().time().fixedDeltaTime;
-  TurnWithAgent(transform(), agent, dt);
+  EndTapOnArrival();
+  // The agent steers only a tap; the joystick alone turns the creature otherwise.
+  if (tapping_) TurnWithAgent(transform(), agent, dt);
   if (active_joystick) MakeStep(dt);
-  else if (Vector3 shift = AgentShift(agent, dt); shift != Vector3::zero())
+  else if (Vector3 shift = tapping_ ? AgentShift(agent, dt) : Vector3::zero(); shift != Vector3::zero())
     physicsBody->MovePosition(transform().position() + shift);
+}
+
+void PlayerController::EndTapOnArrival() {
+  if (!tapping_) return;
+  const nox::NavMeshAgent* a = agent.get();
+  // Arrived, or nothing to walk (a destination the agent refused): without
+  // this end the creature would step forward and circle the point for good.
+  const bool walking = a && (a->pathPending() || (a->hasPath() && a->remainingDistance() > a->stoppingDistance));
+  if (walking) return;
+  EndTap();
+  active_joystick = false;
+  Stop();
+}
+
+void PlayerController::EndTap() {
+  if (!tapping_) return;
+  tapping_ = false;
+  if (nox::NavMeshAgent* a = agent.get()) a->ResetPath();
 }
 
 void PlayerController::MakeStep(float deltaTime) {
@@ -114,7 +134,7 @@ void PlayerController::MakeStep(float deltaTime) {
   Vector3 f = transform().forward().normalized();
   float step = speedWalk * deltaTime;
   // Walking stays in the horizontal plane: the forward's height is dropped.
-  Vector3 shift = AgentShift(agent, deltaTime);
+  Vector3 shift = tapping_ ? AgentShift(agent, deltaTime) : Vector3::zero();
   physicsBody->MovePosition({p.x + f.x * step + shift.x, p.y, p.z + f.z * step + shift.z});
   if (victimLegsAnimator) victimLegsAnimator->SetBool("movement", true);
 }
@@ -133,6 +153,7 @@ void PlayerController::SetPoint(Vector3 point) {
   agent->SetStopped(false);
   agent->SetDestination(point);
   active_joystick = true;
+  tapping_ = true;
 }
 
 bool PlayerController::Call(std::string_view method, const nox::CallArg& arg) {
@@ -177,6 +198,11 @@ void PlayerController::TryCapture(EnemyController& enemy) {
 
 void PlayerController::CaptureVictim(EnemyController& enemy) {
   if (HasVictim()) return;
+  // The glide onto the host replaces the walk to a tapped point.
+  if (tapping_) {
+    EndTap();
+    active_joystick = false;
+  }
   current_victim = &enemy;
   maxTimeInBody = startMaxTimeInBody * enemy.lifeTimeMultiplier;
   life_timer = maxTimeInBody;

@@ -64,7 +64,15 @@ class PlayerController : public nox::Behaviour {
   // enemy's level, and the enemy is neither dead nor a former host.
   void TryCapture(EnemyController& enemy);
 
+  // Sends the creature to `point` through its agent: a tap. The tap steers
+  // until the agent arrives (or has nothing to walk), a drag begins or a
+  // capture starts; then the creature stands, or goes on under the joystick.
   void SetPoint(nox::Vector3 point);
+  // Gives the tap's destination up; a drag that begins calls it.
+  void EndTap();
+  bool tapping() const { return tapping_; }
+  // The navigation agent that walks a tap; empty when the level gives none.
+  const nox::Ref<nox::NavMeshAgent>& navAgent() const { return agent; }
   virtual void Stop();
   void AlignmentAngle(float angle);
   virtual void MakeStep(float deltaTime);
@@ -127,8 +135,11 @@ class PlayerController : public nox::Behaviour {
   nox::AssetRef<nox::Template> deathBloodPoolEffect;
   nox::AssetRef<nox::Template> playerFollowerTemplate;
 
+  void EndTapOnArrival();
+
   nox::Ref<EnemyController> current_victim;
   nox::RoutineHandle captureRoutine;
+  bool tapping_ = false;
   bool _canMove = true;
   float life_timer = 1.0f;
   bool isLife = true;

@@ -70,12 +70,13 @@ class PlayerFollowerTest : public CreatureTest {
   TargetFinder* finder = nullptr;
 };
 
-TEST_F(PlayerFollowerTest, TeleportPlacesItWithinOneUnitOfTheCreatureAtItsHeight) {
+TEST_F(PlayerFollowerTest, TeleportPlacesItWithinOneUnitOfTheCreatureAtItsHeightButClearOfItsBody) {
   c.object().transform().SetPosition({3, 1, -2});
   for (int i = 0; i < 50; ++i) {
     f->TeleportToPlayer();
     Vector3 d = f->transform().position() - c.object().transform().position();
     EXPECT_LE(std::hypot(d.x, d.z), 1.0f);
+    EXPECT_GE(std::hypot(d.x, d.z), 0.8f - 1e-5f) << "a follower made inside the creature throws it away";
     EXPECT_FLOAT_EQ(d.y, 0.0f);
   }
 }

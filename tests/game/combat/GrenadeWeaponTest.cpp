@@ -147,5 +147,44 @@ TEST_F(GrenadeWeaponTest, ABrokenTemplateEndsTheThrowingWithOneErrorAndLeavesNot
   }
 }
 
+
+// A launcher made from a template (its fields set before it wakes) with a
+// cooldown that would throw every frame: it throws at most every half
+// second, and says so when it is made; a positive cooldown stays as set.
+TEST_F(GrenadeWeaponTest, ACooldownAtOrBelowZeroThrowsEveryHalfSecondWithAWarningAtLoad) {
+  launcher->SetEnabled(false);
+  struct Case {
+    const char* cooldown;
+    size_t throwsIn2s;  // a throw at once, then one per interval
+    bool warned;
+  };
+  const Case cases[] = {{"0", 4, true}, {"-1", 4, true}, {"0.25", 8, false}, {"3", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cooldown);
+    engine.log().Clear();
+    auto launcherTemplate = TemplateOf(std::string("templates/Launcher") + c.cooldown + ".json",
+                                       std::string(R"({"objects": [{"id": 1, "name": "Launcher", "components": [
+      {"type": "HealthController", "id": 2, "fields": {"Team": 1}},
+      {"type": "GrenadeWeapon", "fields": {"owner": 2, "shootPoint": 3, "grenadeTemplate": "templates/Grenade.json",
+       "cooldown": )") + c.cooldown + R"(}}]},
+      {"id": 3, "name": "ShootPoint", "parent": 1}]})");
+    ASSERT_NE(launcherTemplate, nullptr);
+    SceneObject& copy = launcherTemplate->Instantiate(engine, {20, 0, 0}, Quaternion::identity());
+    EXPECT_EQ(engine.log().Contains(LogLevel::Warning, "GrenadeWeapon on 'Launcher': cooldown " + std::string(c.cooldown) +
+                                                           " is not above 0; it throws at most every 0.5 s"),
+              c.warned);
+    auto* made = copy.GetComponent<GrenadeWeapon>();
+    SceneObject& aim = At("Aim", {20, 0, 0});
+    made->currentTarget = &aim.AddComponent<HealthController>();
+    const size_t before = Throws();
+    engine.RunSeconds(1.95f, 0.05f);
+    EXPECT_EQ(Throws() - before, c.throwsIn2s);
+    engine.Destroy(copy);
+    engine.Destroy(aim);
+    for (Grenade* g : engine.FindObjectsOfType<Grenade>()) engine.Destroy(g->sceneObject());
+    Frame(0.05f);
+  }
+}
+
 }  // namespace
 }  // namespace nox::test

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -23,6 +24,9 @@ class TapJoystickTest : public CreatureTest {
  protected:
   void SetUp() override {
     engine.AddSystem(std::make_unique<PhysicsWorld>(engine)).SetGravity(Vector3::zero());
+    NavMeshGeometry g;
+    g.AddGround({0, 0, 0}, {40, 40});
+    ASSERT_TRUE(NavigationSystem::Of(engine).Build(g).ok());
     c = MakeCreature();
     agent = &c.object().AddComponent<NavMeshAgent>();
     DesignValues::SetRef(*c.pc, "agent", agent);
@@ -74,6 +78,7 @@ class TapJoystickTest : public CreatureTest {
 TEST_F(TapJoystickTest, TapOnTheGroundSendsTheFreeCreatureThereThroughMaskedLayers) {
   for (Vector2 p : {Vector2(700, 1300), Vector2(540, 960)}) {  // the second lies right above the crate
     Tap(p);
+    EXPECT_TRUE(c.pc->tapping());
     EXPECT_TRUE(c.pc->active_joystick);
     EXPECT_LT(Vector3::Distance(agent->destination(), GroundUnder(p)), 1e-3f) << p;
   }

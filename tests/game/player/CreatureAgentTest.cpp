@@ -56,10 +56,43 @@ TEST_F(CreatureAgentTest, TapFollowsTheAgentAndStillStepsForwardThroughTheBodyAl
   }
   EXPECT_LT(nearest, 0.3f);
   EXPECT_NEAR(T().forward().x, 1.0f, 0.02f) << "turned toward its path";
-  // Arrived, the creature walks on along its heading until a drag ends.
-  float x = T().position().x;
+  // Arrived, the tap is over: the creature stands, and does not circle the point.
+  EXPECT_FALSE(c.pc->tapping());
+  EXPECT_FALSE(c.pc->active_joystick);
+  EXPECT_FALSE(agent->hasPath());
+  const Vector3 at = T().position();
+  Steps(100);
+  EXPECT_LT(Horizontal(T().position(), at), 0.05f);
+}
+
+TEST_F(CreatureAgentTest, ADragThatBeginsTakesOverFromTheTap) {
+  c.pc->SetPoint({5, 0, 0});
+  Steps(30);
+  ASSERT_TRUE(c.pc->tapping());
+  // The joystick's drag began: the tap's destination is given up and the
+  // creature walks along the heading the drag gives it, without the agent's pull.
+  c.pc->EndTap();
+  c.pc->active_joystick = true;
+  c.pc->targetForward = {0, 0, 1};
+  c.pc->Movement();
+  EXPECT_FALSE(agent->hasPath());
+  const Vector3 from = T().position();
   Steps(50);
-  EXPECT_NEAR(T().position().x - x, 1.0f, 0.05f);
+  EXPECT_NEAR(T().position().z - from.z, 1.0f, 0.05f);
+  EXPECT_NEAR(T().position().x, from.x, 0.05f);
+  EXPECT_NEAR(T().forward().z, 1.0f, 1e-3f);
+  // Its lift stops it, as any drag's does.
+  c.pc->active_joystick = false;
+  const Vector3 stood = T().position();
+  Steps(20);
+  EXPECT_LT(Horizontal(T().position(), stood), 0.02f);
+}
+
+TEST_F(CreatureAgentTest, ATapTheAgentCannotWalkEndsAtOnce) {
+  c.pc->SetPoint({500, 0, 500});  // no mesh near it: the agent refuses it
+  Steps(2);
+  EXPECT_FALSE(c.pc->tapping());
+  EXPECT_FALSE(c.pc->active_joystick);
 }
 
 TEST_F(CreatureAgentTest, WithoutTheJoystickFlagOnlyTheAgentMovesIt) {
