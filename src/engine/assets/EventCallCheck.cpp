@@ -122,8 +122,8 @@ AssetError ErrorAt(const ObjectTree& tree, size_t o, size_t k, const std::string
   // The copy's root carries the entry's name and id, which the template does not have.
   const std::string inner = root == o ? inFile : Labelled(inFile, PlaceLabel(object));
   const std::string entry = "/objects/" + std::to_string(origin.entry);
-  return {file, entry + "/template", "", "",
-          "in " + origin.templatePath + " at " + inner + components + " (" + c.type + ")." + field + ": " + std::move(message),
+  std::string inTemplate = "in " + origin.templatePath + " at " + inner + components + " (" + c.type + ")." + field;
+  return {file, entry + "/template", "", "", inTemplate + ": " + std::move(message),
           Labelled(entry, PlaceLabel(tree.objects[root])) + "/template"};
 }
 

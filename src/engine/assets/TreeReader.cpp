@@ -227,8 +227,9 @@ void TreeReader::ScanComponent(size_t i, size_t k, const Json& c) {
   const ComponentRegistry::Entry* entry = db_.engine().components().Find(type->get<std::string>());
   if (!entry) {
     std::vector<std::string_view> known;
-    for (const auto& [name, registered] : db_.engine().components().entries()) known.push_back(name);
-    Error(path + "/type", "unknown component type '" + type->get<std::string>() + "'" + DidYouMean(type->get<std::string>(), known));
+    for (const auto& registered : db_.engine().components().entries()) known.push_back(registered.first);
+    const std::string& name = type->get_ref<const std::string&>();
+    Error(path + "/type", "unknown component type '" + name + "'" + DidYouMean(name, known));
   }
   protos_[i][k].entry = entry;
 }
