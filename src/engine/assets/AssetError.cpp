@@ -4,7 +4,7 @@ namespace nox {
 
 std::string AssetError::ToString() const {
   std::string out = file;
-  if (!jsonPath.empty()) out += ": " + jsonPath;
+  if (!jsonPath.empty()) out += ": " + (where.empty() ? jsonPath : where);
   if (!component.empty()) out += " (" + component + ")";
   if (!field.empty()) out += (component.empty() ? " " : "") + std::string(".") + field;
   return out + ": " + message;

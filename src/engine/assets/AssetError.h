@@ -6,14 +6,19 @@
 namespace nox {
 
 // One problem found in an asset file. Printed as
-//   <file>: <json path> (<component>).<field>: <message>
-// with the component and field parts left out where they do not apply.
+//   <file>: <place> (<component>).<field>: <message>
+// with the component and field parts left out where they do not apply. The
+// place is the JSON pointer with the objects it passes named, as in
+// "/objects/6 (Crate, id 19)/components/0 (BoxCollider)/id".
 struct AssetError {
   std::string file;
   std::string jsonPath;   // JSON pointer, e.g. "/objects/12/components/2"
   std::string component;  // asset name of the component class, or empty
   std::string field;      // e.g. "shootCooldown" or "bones[3].name", or empty
   std::string message;    // what was expected and what was found
+  // The JSON pointer with names and ids put in, or empty to print the plain
+  // pointer; filled only once an error is reported.
+  std::string where = {};
 
   std::string ToString() const;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/BuildList.h"
+#include "engine/assets/ErrorPlace.h"
 #include "engine/assets/ObjectTree.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
@@ -90,6 +91,42 @@ class Prober {
   std::map<std::pair<std::string, std::string>, bool> known_;
 };
 
+// "'Window' (id 1)": an event target as the messages name it.
+std::string Named(const ObjectDesc& o) {
+  return "'" + o.name + "'" + (o.id ? " (id " + std::to_string(*o.id) + ")" : "");
+}
+
+std::string Labelled(std::string pointer, const std::string& label) {
+  return label.empty() ? pointer : pointer + " (" + label + ")";
+}
+
+// As the reader labels places: an object left unnamed in the file is
+// called "Object" at run time but is named by its id alone.
+std::string PlaceLabel(const ObjectDesc& o) { return ObjectLabel(o.name == "Object" ? std::string() : o.name, o.id); }
+
+// An error about component `k` of `object`. The objects of a template copy
+// are reported at the entry that placed the copy, naming the template and
+// the place inside it, as errors found while reading the copy are.
+AssetError ErrorAt(const ObjectTree& tree, size_t o, size_t k, const std::string& file, const std::string& field,
+                   std::string message) {
+  const ObjectDesc& object = tree.objects[o];
+  const ComponentDesc& c = object.components[k];
+  const std::string components = "/components/" + std::to_string(k);
+  const std::string inFile = "/objects/" + std::to_string(object.fileIndex);
+  if (object.instance < 0 || static_cast<size_t>(object.instance) >= tree.instances.size())
+    return {file, inFile + components, c.type, field, std::move(message),
+            Labelled(inFile, PlaceLabel(object)) + components};
+  const InstanceOrigin& origin = tree.instances[static_cast<size_t>(object.instance)];
+  size_t root = o;
+  while (root > 0 && tree.objects[root - 1].instance == object.instance) --root;
+  // The copy's root carries the entry's name and id, which the template does not have.
+  const std::string inner = root == o ? inFile : Labelled(inFile, PlaceLabel(object));
+  const std::string entry = "/objects/" + std::to_string(origin.entry);
+  std::string inTemplate = "in " + origin.templatePath + " at " + inner + components + " (" + c.type + ")." + field;
+  return {file, entry + "/template", "", "", inTemplate + ": " + std::move(message),
+          Labelled(entry, PlaceLabel(tree.objects[root])) + "/template"};
+}
+
 }  // namespace
 
 void CheckEventCalls(const ObjectTree& tree, const std::string& file, const BuildList* build, AssetErrors& errors) {
@@ -105,11 +142,10 @@ void CheckEventCalls(const ObjectTree& tree, const std::string& file, const Buil
       std::unique_ptr<Component> fresh = c.create();
       EventFinder finder(c.tape);
       fresh->VisitFields(finder);
-      const std::string path = "/objects/" + std::to_string(object.fileIndex) + "/components/" + std::to_string(k);
       if (build)
         for (const auto& [field, scene] : finder.scenes)
           if (!scene.empty() && build->IndexOf(scene) < 0)
-            errors.push_back({file, path, c.type, field, "scene '" + scene + "' is not in the build list"});
+            errors.push_back(ErrorAt(tree, o, k, file, field, "scene '" + scene + "' is not in the build list"));
       for (const EventFinder::Found& f : finder.found)
         for (const EventCall& call : f.value->calls) {
           if (call.targetSlot < 0) continue;
@@ -120,17 +156,17 @@ void CheckEventCalls(const ObjectTree& tree, const std::string& file, const Buil
             const ObjectDesc& target = tree.objects[slot];
             answered = call.method == "SetActive";
             for (const ComponentDesc& tc : target.components) answered = answered || prober.Answers(tc, call.method);
-            where = "no component of '" + target.name + "' answers it";
+            where = "no component of " + Named(target) + " answers it";
           } else if (slot >= 2 * n && slot - 2 * n < componentAt.size()) {
             auto [to, tk] = componentAt[slot - 2 * n];
             const ComponentDesc& tc = tree.objects[to].components[tk];
             answered = prober.Answers(tc, call.method);
-            where = tc.type + " on '" + tree.objects[to].name + "' does not answer it";
+            where = tc.type + " on " + Named(tree.objects[to]) + " does not answer it";
           } else {
             continue;  // a transform: its operations are not called by name
           }
           if (answered) continue;
-          errors.push_back({file, path, c.type, f.field, "event call '" + call.method + "': " + where});
+          errors.push_back(ErrorAt(tree, o, k, file, f.field, "event call '" + call.method + "': " + where));
         }
     }
   }

@@ -4,7 +4,38 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/NearestName.h"
+#include "engine/core/Component.h"
+
 namespace nox {
+namespace {
+
+// The names of one level of fields (a struct's inside is a level of its own).
+class FieldNames final : public FieldVisitor {
+ public:
+  void Field(std::string_view n, bool&) override { Add(n); }
+  void Field(std::string_view n, int&) override { Add(n); }
+  void Field(std::string_view n, float&) override { Add(n); }
+  void Field(std::string_view n, std::string&) override { Add(n); }
+  void Field(std::string_view n, Vector2&) override { Add(n); }
+  void Field(std::string_view n, Vector3&) override { Add(n); }
+  void Field(std::string_view n, Quaternion&) override { Add(n); }
+  void Field(std::string_view n, Color&) override { Add(n); }
+  void Field(std::string_view n, KeyCode&) override { Add(n); }
+  void Reference(std::string_view n, RefBase&, const RefType&, unsigned) override { Add(n); }
+  void AssetField(std::string_view n, AssetRefBase&, const AssetType&, unsigned) override { Add(n); }
+  void Event(std::string_view n, EventList&) override { Add(n); }
+  void List(std::string_view n, ListAccess&) override { Add(n); }
+  void Struct(std::string_view n, StructAccess&) override { Add(n); }
+
+  std::vector<std::string_view> views() const { return {names_.begin(), names_.end()}; }
+
+ private:
+  void Add(std::string_view n) { names_.emplace_back(n); }
+  std::vector<std::string> names_;
+};
+
+}  // namespace
 
 FieldReader::FieldReader(FieldReaderHost& host, const Json* fields, FieldTape& tape) : host_(host), tape_(tape) {
   frames_.push_back({fields, nullptr, "", {}});
@@ -83,7 +114,8 @@ EventCall FieldReader::ReadCall(const Json& j, std::string_view name) {
     return call;
   }
   for (const auto& [key, value] : j.items())
-    if (key != "target" && key != "method" && key != "arg") Error(name, "unknown key '" + key + "' in an event call");
+    if (key != "target" && key != "method" && key != "arg")
+      Error(name, "unknown key '" + key + "' in an event call" + DidYouMean(key, {"target", "method", "arg"}));
   auto target = j.find("target");
   if (target == j.end() || !target->is_number_integer()) Error(name, "an event call needs a target local id (an integer)");
   else if (std::string err = host_.ResolveTarget(target->get<int64_t>(), call.targetSlot); !err.empty()) Error(name, err);
@@ -152,17 +184,27 @@ void FieldReader::Struct(std::string_view name, StructAccess& s) {
   }
   frames_.push_back({j, nullptr, Path(name) + ".", {}});
   s.VisitFields(*this);
-  ReportUnknown(frames_.back());
+  ReportUnknown(frames_.back(), s);
   frames_.pop_back();
 }
 
-void FieldReader::ReportUnknown(const Frame& f) {
+// The known names are gathered only once a key is found unknown, by
+// visiting the fields again, so reading a sound file costs nothing more.
+template <class Visitable>
+void FieldReader::ReportUnknown(const Frame& f, Visitable& fields) {
   if (!f.object) return;
-  for (const auto& [key, value] : f.object->items())
-    if (std::find(f.seen.begin(), f.seen.end(), key) == f.seen.end())
-      host_.FieldError(f.prefix + key, "unknown field");
+  std::vector<std::string_view> known;
+  FieldNames names;
+  for (const auto& [key, value] : f.object->items()) {
+    if (std::find(f.seen.begin(), f.seen.end(), key) != f.seen.end()) continue;
+    if (known.empty()) {
+      fields.VisitFields(names);
+      known = names.views();
+    }
+    host_.FieldError(f.prefix + key, "unknown field \"" + key + "\"" + DidYouMean(key, known));
+  }
 }
 
-void FieldReader::Finish() { ReportUnknown(frames_.front()); }
+void FieldReader::Finish(Component& visited) { ReportUnknown(frames_.front(), visited); }
 
 }  // namespace nox

@@ -11,6 +11,8 @@
 
 namespace nox {
 
+class Component;
+
 // What the field reader needs from the file it reads: local ids, shared
 // assets, and a place for errors (which knows the file, JSON path and
 // component; the reader supplies the field).
@@ -48,8 +50,9 @@ class FieldReader final : public FieldVisitor {
   void Struct(std::string_view name, StructAccess& s) override;
   void CheckRange(std::string_view name, const float* values, size_t count, FieldRange range) override;
 
-  // Reports the keys of the fields object that no field took.
-  void Finish();
+  // Reports the keys of the fields object that no field took, with the
+  // nearest field name of `visited` (the component whose fields were read).
+  void Finish(Component& visited);
 
  private:
   // A JSON object whose keys are fields, or one list element standing for
@@ -72,7 +75,8 @@ class FieldReader final : public FieldVisitor {
   const Json* Lookup(std::string_view name);
   void Error(std::string_view name, std::string message);
   std::string Path(std::string_view name) const;
-  void ReportUnknown(const Frame& f);
+  template <class Visitable>
+  void ReportUnknown(const Frame& f, Visitable& fields);
   EventCall ReadCall(const Json& j, std::string_view name);
 
   FieldReaderHost& host_;

@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/NearestName.h"
+
 namespace nox {
 namespace {
 
@@ -118,7 +120,11 @@ Json ToJson(Color c) { return Json::array({c.r, c.g, c.b, c.a}); }
 std::string ReadJson(const Json& j, KeyCode& out) {
   if (j.is_string()) {
     std::optional<KeyCode> key = KeyCodeFromName(j.get<std::string>());
-    if (!key) return "unknown key name \"" + j.get<std::string>() + "\"";
+    if (!key) {
+      std::vector<std::string_view> names;
+      for (KeyCode k : NamedKeyCodes()) names.push_back(KeyCodeName(k));
+      return "unknown key name \"" + j.get<std::string>() + "\"" + DidYouMean(j.get<std::string>(), names);
+    }
     out = *key;
     return {};
   }

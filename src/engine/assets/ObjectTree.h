@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,8 @@ struct ComponentDesc {
 struct ObjectDesc {
   std::string name;
   size_t fileIndex = 0;  // its place in the file's "objects", for messages
+  std::optional<int64_t> id;  // its local id in that file, for messages
+  long instance = -1;  // for the objects of a template copy: index in ObjectTree::instances
   int layer = 0;
   bool active = true;
   bool isStatic = false;
@@ -48,6 +51,13 @@ struct Placement {
   Transform* parent = nullptr;
 };
 
+// A template copy placed by an entry of the file: its objects keep the
+// template's file indices and ids, so messages about them name the entry.
+struct InstanceOrigin {
+  size_t entry = 0;          // the entry's index in the file's "objects"
+  std::string templatePath;  // e.g. "templates/GunSoldier.json"
+};
+
 // The parsed, checked form of a scene or template file, from which copies
 // are made without going back to the file. Local references are slots:
 // objects first, then their transforms, then the components in order.
@@ -55,6 +65,7 @@ class ObjectTree {
  public:
   std::vector<ObjectDesc> objects;
   size_t componentCount = 0;
+  std::vector<InstanceOrigin> instances;
 
   size_t rootCount() const;
   size_t slotCount() const { return 2 * objects.size() + componentCount; }

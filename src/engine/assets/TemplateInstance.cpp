@@ -6,6 +6,7 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/AssetLoadContext.h"
+#include "engine/assets/NearestName.h"
 #include "engine/assets/Template.h"
 
 namespace nox {
@@ -39,6 +40,32 @@ long FindObject(const Json& objects, const std::string& path) {
   return at;
 }
 
+// Every object's path of names below the root, as an override names it.
+std::vector<std::string_view> PathsOf(const Json& objects, std::vector<std::string>& store) {
+  store.clear();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    std::string path;
+    const Json* o = &objects[i];
+    for (size_t hops = 0; !IsRoot(*o) && hops < objects.size(); ++hops) {
+      path = path.empty() ? NameOf(*o) : NameOf(*o) + "/" + path;
+      const Json* parent = nullptr;
+      for (const Json& p : objects)
+        if (p.contains("id") && p["id"] == (*o)["parent"]) parent = &p;
+      if (!parent) break;
+      o = parent;
+    }
+    if (IsRoot(*o) && !path.empty()) store.push_back(std::move(path));
+  }
+  return {store.begin(), store.end()};
+}
+
+std::vector<std::string_view> TypesOf(const Json& components) {
+  std::vector<std::string_view> types;
+  for (const Json& c : components)
+    if (c.contains("type") && c["type"].is_string()) types.push_back(c["type"].get_ref<const std::string&>());
+  return types;
+}
+
 class OverrideWriter {
  public:
   OverrideWriter(const std::string& file, const std::string& entryPath, const std::string& shown, AssetErrors& errors)
@@ -50,7 +77,8 @@ class OverrideWriter {
     if (!o.is_object()) return Error(at, "expected an object with \"object\", \"type\" and \"fields\", got " + JsonKind(o));
     bool ok = true;
     for (const auto& [key, value] : o.items())
-      if (key != "object" && key != "type" && key != "fields") ok = Error(at + "/" + key, "unknown key");
+      if (key != "object" && key != "type" && key != "fields")
+        ok = Error(at + "/" + key, "unknown key \"" + key + "\"" + DidYouMean(key, {"object", "type", "fields"}));
     auto object = o.find("object");
     if (object != o.end() && !object->is_string())
       return Error(at + "/object", "expected a path of object names (a string), got " + JsonKind(*object));
@@ -64,13 +92,18 @@ class OverrideWriter {
                                        (fields == o.end() ? std::string("nothing") : JsonKind(*fields)));
     const std::string path = object == o.end() ? std::string() : object->get<std::string>();
     const long found = FindObject(objects, path);
-    if (found < 0) return Error(at + "/object", "no object \"" + path + "\" below the root of " + shown_);
+    if (found < 0) {
+      std::vector<std::string> paths;
+      return Error(at + "/object",
+                   "no object \"" + path + "\" below the root of " + shown_ + DidYouMean(path, PathsOf(objects, paths)));
+    }
     Json& target = objects[static_cast<size_t>(found)];
     Json& components = target["components"];
     size_t k = 0;
     while (k < components.size() && components[k]["type"] != *type) ++k;
     if (k == components.size())
-      return Error(at + "/type", "the object \"" + path + "\" of " + shown_ + " has no " + type->get<std::string>());
+      return Error(at + "/type", "the object \"" + path + "\" of " + shown_ + " has no " + type->get<std::string>() +
+                                     DidYouMean(type->get<std::string>(), TypesOf(components)));
     Json& values = components[k]["fields"];
     if (!values.is_object()) values = Json::object();
     for (const auto& [key, value] : fields->items()) values[key] = value;
@@ -85,11 +118,13 @@ class OverrideWriter {
     for (const auto& [pointer, override] : touched_)
       if (e.jsonPath == pointer || e.jsonPath.rfind(pointer + "/", 0) == 0) at = override;
     if (at.empty()) {
-      e.message = "in " + shown_ + (e.jsonPath.empty() ? "" : " at " + e.jsonPath) + ": " + e.message;
+      const std::string& place = e.where.empty() ? e.jsonPath : e.where;
+      e.message = "in " + shown_ + (place.empty() ? "" : " at " + place) + ": " + e.message;
       at = entryPath_ + "/template";
     }
     e.file = file_;
     e.jsonPath = at;
+    e.where.clear();  // named by the scene's reader, which knows the entry
     errors_.push_back(std::move(e));
   }
 

@@ -18,6 +18,7 @@ class Component;
 // spliced into the scene's tree after the file's own objects.
 struct TemplateInstance {
   size_t entry = 0;       // index of the entry in the file's "objects"
+  std::string templatePath;
   ObjectTree tree;        // the template with the entry's overrides written in
   size_t objectBase = 0;  // index of the copy's root among the scene tree's objects
   size_t componentBase = 0;

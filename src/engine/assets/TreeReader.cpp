@@ -7,11 +7,19 @@
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/ClassName.h"
+#include "engine/assets/ErrorPlace.h"
+#include "engine/assets/NearestName.h"
 #include "engine/core/Engine.h"
 #include "engine/core/JsonNesting.h"
 
 namespace nox {
 namespace {
+
+std::optional<int64_t> IdOf(const Json& o) {
+  auto id = o.find("id");
+  if (id == o.end() || !id->is_number_integer()) return std::nullopt;
+  return id->get<int64_t>();
+}
 
 bool WantsObject(const RefType& type) {
   return std::strcmp(type.name, typeid(SceneObject).name()) == 0 || std::strcmp(type.name, typeid(Object).name()) == 0;
@@ -26,11 +34,30 @@ TreeReader::~TreeReader() = default;
 
 std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoot) {
   const size_t before = errors_.size();
+  Json doc;  // outlives the reading, for the names of the errors' places
+  std::optional<ObjectTree> tree = ReadTree(text, singleRoot, doc);
+  NameObjects(before);
+  objects_ = nullptr;
+  if (errors_.size() != before) return std::nullopt;
+  return tree;
+}
+
+// Names are put into the places of this file's errors only now, so reading
+// a sound file builds none.
+void TreeReader::NameObjects(size_t from) {
+  if (!objects_) return;
+  for (size_t e = from; e < errors_.size(); ++e) {
+    AssetError& error = errors_[e];
+    if (error.file == file_ && error.where.empty())
+      error.where = LabelPointer(*objects_, error.jsonPath, error.component.empty());
+  }
+}
+
+std::optional<ObjectTree> TreeReader::ReadTree(std::string_view text, bool singleRoot, Json& doc) {
   if (!JsonNesting::Within(text)) {
     Error("", "not valid JSON: " + JsonNesting::TooDeep());
     return std::nullopt;
   }
-  Json doc;
   try {
     doc = Json::parse(text.begin(), text.end());
   } catch (const Json::exception& e) {
@@ -60,7 +87,6 @@ std::optional<ObjectTree> TreeReader::Read(std::string_view text, bool singleRoo
   AppendInstances(tree);
   if (singleRoot && tree.rootCount() != 1)
     Error("/objects", "a template holds exactly one root object, found " + std::to_string(tree.rootCount()));
-  if (errors_.size() != before) return std::nullopt;
   return tree;
 }
 
@@ -135,6 +161,7 @@ void TreeReader::ReadInstances() {
   sceneObjects_ = order_.size();
   for (TemplateInstance& inst : instances_) {
     const size_t at = inst.entry;
+    if (const Json& t = (*objects_)[at]["template"]; t.is_string()) inst.templatePath = t.get<std::string>();
     if (std::optional<ObjectTree> tree = ReadTemplateInstance(db_, (*objects_)[at], file_, ObjectPath(at), errors_))
       inst.tree = std::move(*tree);
     inst.objectBase = sceneObjects_;
@@ -157,12 +184,16 @@ void TreeReader::AppendInstances(ObjectTree& tree) {
         const int parent = parentOf_[inst.entry];
         d.parent = parent < 0 ? -1 : static_cast<int>(newIndex_[static_cast<size_t>(parent)]);
         ReadKey(o, "name", path, d.name);
+        d.id = IdOf(o);
+        d.instance = static_cast<long>(tree.instances.size());
+        tree.instances.push_back({inst.entry, inst.templatePath});
         ReadKey(o, "active", path, d.active);
         ReadKey(o, "position", path, d.position);
         ReadKey(o, "rotation", path, d.rotation);
         ReadKey(o, "scale", path, d.scale);
       } else {
         d.parent += static_cast<int>(inst.objectBase);
+        d.instance = static_cast<long>(tree.instances.size() - 1);
       }
       tree.componentCount += d.components.size();
       tree.objects.push_back(std::move(d));
@@ -194,7 +225,12 @@ void TreeReader::ScanComponent(size_t i, size_t k, const Json& c) {
     return;
   }
   const ComponentRegistry::Entry* entry = db_.engine().components().Find(type->get<std::string>());
-  if (!entry) Error(path + "/type", "unknown component type '" + type->get<std::string>() + "'");
+  if (!entry) {
+    std::vector<std::string_view> known;
+    for (const auto& registered : db_.engine().components().entries()) known.push_back(registered.first);
+    const std::string& name = type->get_ref<const std::string&>();
+    Error(path + "/type", "unknown component type '" + name + "'" + DidYouMean(name, known));
+  }
   protos_[i][k].entry = entry;
 }
 
@@ -205,8 +241,12 @@ void TreeReader::TakeId(const Json& holder, const std::string& path, Target targ
     Error(path + "/id", "expected a local id (an integer), got " + JsonKind(*id));
     return;
   }
-  if (!ids_.emplace(id->get<int64_t>(), target).second)
-    Error(path + "/id", "local id " + id->dump() + " is used twice in this file");
+  auto [it, fresh] = ids_.emplace(id->get<int64_t>(), target);
+  if (fresh) return;
+  const Target& first = it->second;
+  const std::string firstPath = first.isObject ? ObjectPath(first.object) : ComponentPath(first.object, first.component);
+  Error(path + "/id", "local id " + id->dump() + " is used twice in this file, first at " +
+                          LabelPointer(*objects_, firstPath, true));
 }
 
 void TreeReader::OrderObjects() {
@@ -259,6 +299,7 @@ void TreeReader::ReadObject(size_t i, ObjectDesc& out) {
   if (!o.is_object()) return;
   const std::string path = ObjectPath(i);
   ReadKey(o, "name", path, out.name);
+  out.id = IdOf(o);
   ReadKey(o, "layer", path, out.layer);
   if (out.layer < 0 || out.layer > 31) Error(path + "/layer", "expected a layer from 0 to 31, got " + std::to_string(out.layer));
   ReadKey(o, "active", path, out.active);
@@ -294,11 +335,11 @@ void TreeReader::ReadComponent(size_t i, size_t k, ComponentDesc& out) {
   const Json* fields = nullptr;
   if (auto f = c.find("fields"); f != c.end()) {
     if (f->is_object()) fields = &*f;
-    else Error(currentPath_ + "/fields", "expected an object of design values, got " + JsonKind(*f), currentType_);
+    else Error(currentPath_ + "/fields", "expected an object of design values, got " + JsonKind(*f));
   }
   FieldReader reader(*this, fields, out.tape);
   p.made->VisitFields(reader);
-  reader.Finish();
+  reader.Finish(*p.made);
 }
 
 std::string TreeReader::ResolveRef(int64_t id, const RefType& type, int& slot) {
@@ -349,7 +390,8 @@ void TreeReader::FieldError(const std::string& field, std::string message) {
 
 void TreeReader::CheckKeys(const Json& j, const std::string& path, std::initializer_list<std::string_view> allowed) {
   for (const auto& [key, value] : j.items())
-    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end()) Error(path + "/" + key, "unknown key");
+    if (std::find(allowed.begin(), allowed.end(), key) == allowed.end())
+      Error(path + "/" + key, "unknown key \"" + key + "\"" + DidYouMean(key, allowed));
 }
 
 void TreeReader::Error(std::string path, std::string message, std::string component, std::string field) {

@@ -45,6 +45,8 @@ class TreeReader final : public FieldReaderHost {
     int slot = -1;
   };
 
+  std::optional<ObjectTree> ReadTree(std::string_view text, bool singleRoot, Json& doc);
+  void NameObjects(size_t from);
   bool ReadRoot(const Json& doc);
   void ScanIds();
   void ScanObject(size_t i);

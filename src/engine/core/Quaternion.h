@@ -44,7 +44,11 @@ struct Quaternion {
   Quaternion operator*(Quaternion o) const;
   Vector3 operator*(Vector3 v) const;
   // Same rotation (q and -q included) within single-precision noise.
-  bool operator==(Quaternion o) const { return Dot(*this, o) > 0.999999f; }
+  // q and -q are the same turn, so the dot product's sign does not count.
+  bool operator==(Quaternion o) const {
+    const float d = Dot(*this, o);
+    return d > 0.999999f || d < -0.999999f;
+  }
 };
 
 inline std::ostream& operator<<(std::ostream& os, Quaternion q) {

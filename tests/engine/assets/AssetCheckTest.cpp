@@ -76,11 +76,11 @@ TEST_F(AssetTest, CheckFindsCallsNobodyAnswersAndScenesOutsideTheBuild) {
   const std::string r = root.generic_string();
   EXPECT_EQ(count, 5) << out.str();
   EXPECT_EQ(out.str(),
-            r + "/scenes/Boot.json: /objects/1/components/0 (Door).onOpen: event call 'Pres': no component of 'Window' answers it\n" +
-            r + "/scenes/Boot.json: /objects/1/components/0 (Door).onOpen: event call 'Press': Health on 'Window' does not answer it\n" +
+            r + "/scenes/Boot.json: /objects/1 (Exit, id 4)/components/0 (Door).onOpen: event call 'Pres': no component of 'Window' (id 1) answers it\n" +
+            r + "/scenes/Boot.json: /objects/1 (Exit, id 4)/components/0 (Door).onOpen: event call 'Press': Health on 'Window' (id 1) does not answer it\n" +
             r + "/scenes/Extra.json: scene 'Extra' is not in the build list (build.json)\n" +
-            r + "/scenes/Extra.json: /objects/1/components/0 (Door).scene: scene 'Level 9' is not in the build list\n" +
-            r + "/templates/Trap.json: /objects/0/components/0 (Door).onOpen: event call 'Spring': no component of 'Object' answers it\n");
+            r + "/scenes/Extra.json: /objects/1 (B)/components/0 (Door).scene: scene 'Level 9' is not in the build list\n" +
+            r + "/templates/Trap.json: /objects/0 (id 1)/components/0 (Door).onOpen: event call 'Spring': no component of 'Object' (id 1) answers it\n");
   EXPECT_EQ(engine.log().Count(LogLevel::Error), 0u);
 }
 

@@ -47,9 +47,9 @@ TEST_F(KeyFieldTest, KeysAreReadByNameOrCodeAndWrittenByName) {
 TEST_F(KeyFieldTest, UnknownKeysAreNamedWithTheirPlace) {
   Build(File(R"({"leave": "Hyper", "kill": 999, "extra": [true]})"));
   EXPECT_THAT(Messages(),
-              testing::ElementsAre("test.json: /objects/0/components/0 (KeyBinding).leave: unknown key name \"Hyper\"",
-                                   "test.json: /objects/0/components/0 (KeyBinding).kill: no key has the code 999",
-                                   "test.json: /objects/0/components/0 (KeyBinding).extra[0]: expected a key name or "
+              testing::ElementsAre("test.json: /objects/0 (Keys)/components/0 (KeyBinding).leave: unknown key name \"Hyper\"",
+                                   "test.json: /objects/0 (Keys)/components/0 (KeyBinding).kill: no key has the code 999",
+                                   "test.json: /objects/0 (Keys)/components/0 (KeyBinding).extra[0]: expected a key name or "
                                    "code, got a boolean"));
 }
 

@@ -26,6 +26,19 @@ TEST(Rotation, EulerAppliesZThenXThenY) {
   EXPECT_TRUE(Quaternion::Euler(20, 30, 10) == composed);
 }
 
+// A rotation and its negation turn every vector alike, so they are equal;
+// rotations apart by more than noise are not.
+TEST(Rotation, EqualityIgnoresTheQuaternionsSign) {
+  const Quaternion q = Quaternion::Euler(10, 200, 30);
+  const Quaternion negated{-q.x, -q.y, -q.z, -q.w};
+  ExpectNear(q * Vector3(1, 2, 3), negated * Vector3(1, 2, 3));
+  EXPECT_TRUE(q == negated);
+  EXPECT_TRUE(Quaternion::identity() == Quaternion(0, 0, 0, -1));
+  EXPECT_FALSE(q == Quaternion::Euler(10, 201, 30));
+  EXPECT_FALSE(negated == Quaternion::Euler(10, 201, 30));
+  EXPECT_FALSE(Quaternion::identity() == Quaternion::Euler(0, 180, 0));
+}
+
 TEST(Rotation, EulerRoundTrip) {
   const Vector3 cases[] = {{0, 0, 0}, {10, 20, 30}, {45, 270, 0}, {350, 5, 180}, {89, 45, 10}, {0, 359.5f, 0}};
   for (Vector3 e : cases) {
