@@ -64,20 +64,25 @@ TEST_F(ExplosionDebrisTest, ABlastThrowsDebrisShakesTheCameraAndRemovesItself) {
   EXPECT_EQ(Errors(), 0u);
 }
 
-TEST_F(ExplosionDebrisTest, TheSameSeedThrowsTheSameDebris) {
-  auto run = [&](uint64_t seed) {
+// The blast's pieces draw from their own seeds: the same debris whatever
+// the game's seed, and the game's random sequence is not moved by a blast.
+TEST_F(ExplosionDebrisTest, DebrisDrawsFromItsOwnSeedsNotTheGames) {
+  auto run = [&](uint64_t seed, uint32_t& nextDraw) {
     engine.random().Seed(seed);
     SceneObject& blast = Blast({0, 0, 0});
     Frames(30);
     std::vector<Vector3> at = Particles(blast);
     engine.Destroy(blast);
     Frame();
+    nextDraw = engine.random().NextUInt();
     return at;
   };
-  const std::vector<Vector3> first = run(99);
+  uint32_t afterFirst = 0, afterOther = 0;
+  const std::vector<Vector3> first = run(99, afterFirst);
   ASSERT_FALSE(first.empty());
-  EXPECT_EQ(run(99), first);
-  EXPECT_NE(run(100), first);
+  EXPECT_EQ(run(100, afterOther), first);
+  Random untouched(99);
+  EXPECT_EQ(afterFirst, untouched.NextUInt());
 }
 
 }  // namespace
