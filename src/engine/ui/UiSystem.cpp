@@ -82,6 +82,7 @@ void UiSystem::Layout() {
   const Screen& screen = engine_.screen();
   canvases_.ForEach([&screen](Canvas& c) {
     c.FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);
+    if (c.transform().children().empty()) return;
     const RectTransform::Rect canvas = c.rectTransform().rect();
     for (Transform* child : c.transform().children()) RelayoutTree(*child, canvas);
   });
