@@ -67,7 +67,7 @@ TEST_F(AiWorldGridTest, LooksMatchReadingEveryTargetWhileTargetsMoveAppearAndGo)
   int seen = 0;
   for (int round = 0; round < 60; ++round) {
     for (int k = 0; k < 6; ++k) {
-      Transform& t = *targets[static_cast<size_t>(Unit() * 149)];
+      Transform& t = *targets[static_cast<size_t>(Unit() * static_cast<float>(targets.size() - 1))];
       t.SetPosition(Unit() < 0.3f ? Anywhere() : t.position() + Vector3(Unit() - 0.5f, 0, Unit() - 0.5f));
     }
     carrier.transform().SetPosition(carrier.transform().position() + Vector3(0.7f, 0, -0.4f));
