@@ -4,6 +4,7 @@
 #include <recastnavigation/DetourCrowd.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
@@ -20,6 +21,8 @@ constexpr float kArriveEpsilon = 0.05f;
 constexpr float kStuckSeconds = 0.25f;
 
 Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
+
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool IsPending(unsigned char state) {
   return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -311,10 +314,11 @@ void NavMeshAgent::WritePose(Vector3 meshPoint, float dt) {
   if (!updatePosition) return;
   Transform& t = transform();
   const Vector3 p = meshPoint + Vector3(0, baseOffset, 0);
-  t.SetPosition(p);
   // A root's world values are its local ones: reading them back would only
-  // recompute its matrix between the two writes.
+  // recompute its matrix between the two writes. A standing agent's root
+  // keeps its exact position unwritten, so its body's cached poses stay valid.
   const bool root = t.parent() == nullptr;
+  if (!root || !SameBits(p, t.localPosition())) t.SetPosition(p);
   written_ = root ? p : t.position();
   if (updateRotation && dt > 0.0f) TurnAlongVelocity(t, root, dt);
   writtenVersion_ = t.version();
