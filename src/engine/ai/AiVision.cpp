@@ -44,16 +44,20 @@ bool AiVision::CanSee(const Transform& target, float aimHeight) const {
   return !AiWorld::Of(engine()).IsBlocked(eye, aim);
 }
 
+// Only targets within reach of the cone can be seen, so the look reads the
+// world's targets near the viewer, in the world's order as before.
 Transform* AiVision::FindVisibleTarget() const {
-  const AiWorld& world = AiWorld::Of(engine());
+  AiWorld& world = AiWorld::Of(engine());
   Transform* best = nullptr;
   int bestPriority = 0;
   float bestDistance = 0.0f;
   Vector3 here = transform().position();
-  for (const AiTarget& t : world.targets()) {
+  const AiWorld::Viewer viewer = world.ViewerOf(sceneObject());
+  for (int index : world.TargetsNear(here, viewDistance)) {
+    const AiTarget& t = world.targets()[static_cast<size_t>(index)];
     Transform* candidate = t.transform.get();
     if (!candidate || !candidate->sceneObject().activeInHierarchy()) continue;
-    if (!world.IsHostile(sceneObject(), candidate->sceneObject())) continue;
+    if (!world.IsHostile(viewer, static_cast<size_t>(index))) continue;
     float d = Vector3::Distance(here, candidate->position());
     bool better = !best || t.priority > bestPriority || (t.priority == bestPriority && d < bestDistance);
     if (!better || !CanSee(*candidate, t.aimHeight)) continue;

@@ -1,15 +1,34 @@
 #include "engine/ai/AiWorld.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ai/AiVision.h"
 #include "engine/core/Engine.h"
 
 namespace nox {
 
+namespace {
+
+// Beyond this range a look reads every target rather than the grid.
+constexpr float kUnboundedRange = 1e6f;
+constexpr float kMinCell = 1.0f;
+// Moved targets are read one by one; past this many the grid is rebuilt.
+constexpr size_t kMovedBeforeRebin = 16;
+
+}  // namespace
+
 AiWorld& AiWorld::Of(Engine& engine) {
   if (auto* world = engine.GetSystem<AiWorld>()) return *world;
   return engine.AddSystem(std::make_unique<AiWorld>());
+}
+
+AiWorld::~AiWorld() { Unwatch(); }
+
+void AiWorld::Unwatch() {
+  for (const AiTarget& t : targets_)
+    if (Transform* transform = t.transform.get(); transform && transform->watcher() == this)
+      transform->SetWatcher(nullptr);
 }
 
 void AiWorld::AddTarget(Transform& target, int priority, float aimHeight) {
@@ -20,15 +39,113 @@ void AiWorld::AddTarget(Transform& target, int priority, float aimHeight) {
       return;
     }
   targets_.push_back({Ref<Transform>(target), priority, aimHeight});
+  cache_.emplace_back();
+  target.SetWatcher(this, static_cast<int>(targets_.size() - 1));
+  MarkMoved(targets_.size() - 1);
 }
 
 void AiWorld::RemoveTarget(const Transform& target) {
-  std::erase_if(targets_, [&](const AiTarget& t) { return t.transform.get() == &target; });
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    Transform* t = targets_[i].transform.get();
+    if (t != &target) continue;
+    if (t->watcher() == this) t->SetWatcher(nullptr);
+    targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(i));
+    cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
+    rebin_ = true;
+    --i;
+  }
+}
+
+void AiWorld::SetHostilityTest(HostilityTest test) {
+  hostility_ = std::move(test);
+  rule_ = {};
+}
+
+void AiWorld::SetSideRule(SideRule rule) {
+  rule_ = rule;
+  hostility_ = nullptr;
+  for (TargetCache& c : cache_) c.sideKnown = false;
 }
 
 bool AiWorld::IsHostile(const SceneObject& viewer, const SceneObject& target) const {
   if (&viewer == &target) return false;
+  if (rule_.hostile) return rule_.hostile(rule_.viewerSide(viewer), rule_.targetSide(target));
   return !hostility_ || hostility_(viewer, target);
+}
+
+AiWorld::Viewer AiWorld::ViewerOf(const SceneObject& viewer) const {
+  return {&viewer, rule_.hostile ? rule_.viewerSide(viewer) : nullptr};
+}
+
+bool AiWorld::IsHostile(const Viewer& viewer, size_t index) {
+  const SceneObject& target = targets_[index].transform->sceneObject();
+  if (viewer.object == &target) return false;
+  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index));
+  return !hostility_ || hostility_(*viewer.object, target);
+}
+
+const Component* AiWorld::TargetSide(size_t index) {
+  TargetCache& c = cache_[index];
+  const SceneObject& target = targets_[index].transform->sceneObject();
+  if (!c.sideKnown || c.componentsVersion != target.componentsVersion()) {
+    c.side = rule_.targetSide(target);
+    c.componentsVersion = target.componentsVersion();
+    c.sideKnown = true;
+  }
+  return c.side;
+}
+
+void AiWorld::WorldPoseStale(int tag) {
+  if (rebin_ || tag < 0 || static_cast<size_t>(tag) >= cache_.size()) return;
+  MarkMoved(static_cast<size_t>(tag));
+}
+
+void AiWorld::MarkMoved(size_t index) {
+  if (cache_[index].moved) return;
+  cache_[index].moved = true;
+  moved_.push_back(static_cast<int>(index));
+}
+
+// Reading each target's position refreshes its cached world values, so its
+// next change reaches WorldPoseStale.
+void AiWorld::Rebin() {
+  const size_t n = targets_.size();
+  points_.resize(n);
+  binned_.assign(n, 0);
+  moved_.clear();
+  rebin_ = false;
+  float cell = kMinCell;
+  for (const AiVision* v : visions_)
+    if (std::isfinite(v->viewDistance)) cell = std::max(cell, 0.5f * v->viewDistance);
+  for (size_t i = 0; i < n; ++i) {
+    cache_[i].moved = false;
+    Transform* t = targets_[i].transform.get();
+    if (!t) continue;
+    t->SetWatcher(this, static_cast<int>(i));
+    const Vector3 p = t->position();
+    if (std::isfinite(p.x) && std::isfinite(p.z)) {
+      points_[i] = {p.x, p.z};
+      binned_[i] = 1;
+    } else {
+      MarkMoved(i);  // no cell holds it: every look reads it
+    }
+  }
+  grid_.Build(points_, binned_, cell);
+}
+
+const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
+  near_.clear();
+  if (!(range < kUnboundedRange)) {
+    for (size_t i = 0; i < targets_.size(); ++i) near_.push_back(static_cast<int>(i));
+    return near_;
+  }
+  if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / 8)) Rebin();
+  grid_.Query({center.x, center.z}, range, near_);
+  // A moved target's cell may be out of date: it is read from moved_ instead.
+  std::erase_if(near_, [&](int i) { return cache_[static_cast<size_t>(i)].moved; });
+  near_.insert(near_.end(), moved_.begin(), moved_.end());
+  std::sort(near_.begin(), near_.end());
+  return near_;
 }
 
 void AiWorld::Register(AiVision& vision) {
@@ -52,7 +169,19 @@ int AiWorld::AlertWithin(Vector3 origin, float range) {
 }
 
 void AiWorld::EndFrame() {
-  std::erase_if(targets_, [](const AiTarget& t) { return !t.transform; });
+  size_t kept = 0;
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    if (!targets_[i].transform) continue;
+    if (kept != i) {
+      targets_[kept] = std::move(targets_[i]);
+      cache_[kept] = cache_[i];
+    }
+    ++kept;
+  }
+  if (kept == targets_.size()) return;
+  targets_.resize(kept);
+  cache_.resize(kept);
+  rebin_ = true;
 }
 
 }  // namespace nox

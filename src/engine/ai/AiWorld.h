@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ai/AiTarget.h"
+#include "engine/ai/AiTargetGrid.h"
 #include "engine/ai/LineOfSight.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
@@ -11,16 +12,41 @@
 namespace nox {
 
 class AiVision;
+class Component;
 class Engine;
 class SceneObject;
 
 // What the enemy AI shares within one engine: the targets visions look
 // for, the test of who is hostile to whom, the line-of-sight backend, and
-// the enabled visions that noises reach.
-class AiWorld final : public EngineSystem {
+// the enabled visions that noises reach. Looks read the targets near the
+// viewer from a grid of their positions; the grid hears every move of a
+// target (its transform's watcher), so it is never out of date.
+class AiWorld final : public EngineSystem, private Transform::Watcher {
  public:
   // True when `viewer` should go after `target`.
   using HostilityTest = std::function<bool(const SceneObject& viewer, const SceneObject& target)>;
+
+  // Hostility for worlds whose objects carry their side in one component:
+  // `targetSide` and `viewerSide` find that component (or nullptr) on an
+  // object, and `hostile` compares two sides, either possibly missing. The
+  // world keeps each target's side until the target's components change,
+  // and a look finds the viewer's side once, so no pair looks anything up.
+  struct SideRule {
+    const Component* (*targetSide)(const SceneObject& target) = nullptr;
+    const Component* (*viewerSide)(const SceneObject& viewer) = nullptr;
+    bool (*hostile)(const Component* viewerSide, const Component* targetSide) = nullptr;
+  };
+
+  // A viewer as a look sees it: its object and its side.
+  struct Viewer {
+    const SceneObject* object = nullptr;
+    const Component* side = nullptr;
+  };
+
+  AiWorld() = default;
+  AiWorld(const AiWorld&) = delete;
+  AiWorld& operator=(const AiWorld&) = delete;
+  ~AiWorld() override;
 
   // The engine's AI world, added on first use.
   static AiWorld& Of(Engine& engine);
@@ -29,10 +55,20 @@ class AiWorld final : public EngineSystem {
   void RemoveTarget(const Transform& target);
   const std::vector<AiTarget>& targets() const { return targets_; }
 
-  // Without a test every target but the viewer itself is hostile.
-  void SetHostilityTest(HostilityTest test) { hostility_ = std::move(test); }
-  bool hasHostilityTest() const { return static_cast<bool>(hostility_); }
+  // Without a test or rule every target but the viewer itself is hostile.
+  // Setting one replaces the other.
+  void SetHostilityTest(HostilityTest test);
+  void SetSideRule(SideRule rule);
+  bool hasHostilityTest() const { return static_cast<bool>(hostility_) || rule_.hostile; }
   bool IsHostile(const SceneObject& viewer, const SceneObject& target) const;
+  Viewer ViewerOf(const SceneObject& viewer) const;
+  // The same answer as IsHostile for the target at `index` of targets().
+  bool IsHostile(const Viewer& viewer, size_t index);
+
+  // The indices into targets() of every target within `range` of `center`
+  // on the ground plane (and perhaps a few beyond it), ascending. The list
+  // lives until the next call.
+  const std::vector<int>& TargetsNear(Vector3 center, float range);
 
   void SetLineOfSight(std::unique_ptr<LineOfSight> sight) { sight_ = std::move(sight); }
   bool IsBlocked(Vector3 from, Vector3 to) const { return sight_ && sight_->IsBlocked(from, to); }
@@ -50,8 +86,30 @@ class AiWorld final : public EngineSystem {
   void EndFrame() override;
 
  private:
+  // What the world keeps beside each target, at the same index.
+  struct TargetCache {
+    const Component* side = nullptr;  // valid while componentsVersion holds
+    uint64_t componentsVersion = 0;
+    bool sideKnown = false;
+    bool moved = false;  // moved since binned, or not binned: listed in moved_
+  };
+
+  void WorldPoseStale(int tag) override;
+  void MarkMoved(size_t index);
+  void Rebin();
+  void Unwatch();
+  const Component* TargetSide(size_t index);
+
   std::vector<AiTarget> targets_;
+  std::vector<TargetCache> cache_;
+  std::vector<int> moved_;
+  std::vector<Vector2> points_;
+  std::vector<char> binned_;
+  std::vector<int> near_;
+  AiTargetGrid grid_;
+  bool rebin_ = true;
   HostilityTest hostility_;
+  SideRule rule_;
   std::unique_ptr<LineOfSight> sight_;
   std::vector<AiVision*> visions_;
   std::vector<Ref<AiVision>> alerting_;

@@ -12,7 +12,10 @@ SceneObject::SceneObject(Engine& engine, Scene& scene, std::string objectName)
 
 SceneObject::~SceneObject() {
   // Components go before the transform they may still look at.
-  while (!components_.empty()) components_.pop_back();
+  while (!components_.empty()) {
+    ++componentsVersion_;  // no remembered lookup outlives its component
+    components_.pop_back();
+  }
 }
 
 void SceneObject::SetActive(bool value) {

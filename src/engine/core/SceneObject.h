@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -73,6 +74,12 @@ class SceneObject final : public Object {
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t componentsVersion_ = 0;
+  // The last GetComponent answer (null included), for the type asked and
+  // the components as they were; reports and looks ask the same objects for
+  // the same type over and over. Not safe to use from several threads.
+  mutable const std::type_info* lookupType_ = nullptr;
+  mutable Component* lookupResult_ = nullptr;
+  mutable uint64_t lookupVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool batchRecorded_ = false;  // listed in the open load batch
@@ -99,9 +106,19 @@ T* SceneObject::GetComponent() const {
   if constexpr (std::is_same_v<T, Transform>) {
     return const_cast<Transform*>(&transform_);
   } else {
+    if constexpr (!std::is_base_of_v<Component, T>) {
+      for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      return nullptr;
+    }
+    if (lookupType_ == &typeid(T) && lookupVersion_ == componentsVersion_) return static_cast<T*>(lookupResult_);
+    T* found = nullptr;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+      if ((found = dynamic_cast<T*>(c.get()))) break;
+    lookupType_ = &typeid(T);
+    lookupResult_ = found;
+    lookupVersion_ = componentsVersion_;
+    return found;
   }
 }
 

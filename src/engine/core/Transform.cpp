@@ -59,6 +59,7 @@ const Matrix4x4& Transform::inverseWorld() const {
 void Transform::MarkStale() {
   if (world_.stale) return;  // its descendants are stale already
   world_.stale = true;
+  if (watcher_) watcher_->WorldPoseStale(watchTag_);
   for (Transform* c : children_) c->MarkStale();
 }
 

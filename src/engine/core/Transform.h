@@ -70,6 +70,23 @@ class Transform final : public Component {
   // Bumped on every local change; lets systems skip unchanged transforms.
   uint64_t version() const { return version_; }
 
+  // Told when a watched transform's cached world values go stale (a change
+  // to it, to an ancestor or to its parenting), with the tag it was watched
+  // with. A read refreshes the cache, so after a read the next change tells
+  // again. One watcher at a time; it unwatches before it goes away.
+  class Watcher {
+   public:
+    virtual void WorldPoseStale(int tag) = 0;
+
+   protected:
+    ~Watcher() = default;
+  };
+  void SetWatcher(Watcher* watcher, int tag = 0) {
+    watcher_ = watcher;
+    watchTag_ = tag;
+  }
+  Watcher* watcher() const { return watcher_; }
+
   std::string TypeName() const override { return "Transform"; }
 
  private:
@@ -106,6 +123,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t version_ = 0;
+  Watcher* watcher_ = nullptr;
+  int watchTag_ = 0;
   mutable WorldCache world_;
 };
 

@@ -4,6 +4,7 @@
 #include <recastnavigation/DetourCrowd.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
@@ -20,6 +21,8 @@ constexpr float kArriveEpsilon = 0.05f;
 constexpr float kStuckSeconds = 0.25f;
 
 Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
+
+bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 bool IsPending(unsigned char state) {
   return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -290,8 +293,12 @@ void NavMeshAgent::CheckArrival(float dt) {
 void NavMeshAgent::BeforeCrowdUpdate() {
   if (crowdIndex_ < 0) return;
   if (!(Wanted() == applied_)) ApplyParameters();
-  Vector3 now = transform().position();
-  if (updatePosition && (now - written_).sqrMagnitude() > 1e-8f) {
+  if (!updatePosition) return;
+  const Transform& t = transform();
+  // Untouched since the crowd wrote it (a re-parenting changes the version too).
+  if (t.parent() == nullptr && t.version() == writtenVersion_) return;
+  Vector3 now = t.position();
+  if ((now - written_).sqrMagnitude() > 1e-8f) {
     Warp(now - Vector3(0, baseOffset, 0));
   }
 }
@@ -306,14 +313,23 @@ void NavMeshAgent::AfterCrowdUpdate(float dt) {
 void NavMeshAgent::WritePose(Vector3 meshPoint, float dt) {
   if (!updatePosition) return;
   Transform& t = transform();
-  t.SetPosition(meshPoint + Vector3(0, baseOffset, 0));
-  written_ = t.position();
-  if (!updateRotation || dt <= 0.0f) return;
+  const Vector3 p = meshPoint + Vector3(0, baseOffset, 0);
+  // A root's world values are its local ones: reading them back would only
+  // recompute its matrix between the two writes. A standing agent's root
+  // keeps its exact position unwritten, so its body's cached poses stay valid.
+  const bool root = t.parent() == nullptr;
+  if (!root || !SameBits(p, t.localPosition())) t.SetPosition(p);
+  written_ = root ? p : t.position();
+  if (updateRotation && dt > 0.0f) TurnAlongVelocity(t, root, dt);
+  writtenVersion_ = t.version();
+}
+
+void NavMeshAgent::TurnAlongVelocity(Transform& t, bool root, float dt) {
   Vector3 v = velocity();
   Vector3 heading(v.x, 0.0f, v.z);
   if (heading.sqrMagnitude() < 1e-4f) return;
   Quaternion goal = Quaternion::LookRotation(heading);
-  t.SetRotation(Quaternion::RotateTowards(t.rotation(), goal, angularSpeed * dt));
+  t.SetRotation(Quaternion::RotateTowards(root ? t.localRotation() : t.rotation(), goal, angularSpeed * dt));
 }
 
 }  // namespace nox

@@ -93,6 +93,7 @@ class NavMeshAgent final : public Component {
   void ApplyParameters();
   bool RequestTarget();
   void WritePose(Vector3 meshPoint, float dt);
+  void TurnAlongVelocity(Transform& t, bool root, float dt);
   void CheckArrival(float dt);
   dtCrowdAgent* crowdAgent() const;
 
@@ -101,6 +102,7 @@ class NavMeshAgent final : public Component {
   Applied applied_{};
   Vector3 destination_{};
   Vector3 written_{};
+  uint64_t writtenVersion_ = ~uint64_t{0};  // the transform's version after the last write
   bool hasDestination_ = false;
   bool stopped_ = false;
   bool arrived_ = false;

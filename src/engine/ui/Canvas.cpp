@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FieldVisitor.h"
@@ -9,6 +10,15 @@
 #include "engine/ui/UiSystem.h"
 
 namespace nox {
+
+namespace {
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+}  // namespace
 
 float Canvas::ScaleFor(int width, int height) const {
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return scaleFactor;
@@ -49,9 +59,18 @@ void Canvas::FitScreen(int width, int height, const ScreenInsets* platformSafeAr
   // so its world pose is set and its parent's scale divided out.
   Vector3 parentScale = transform().parent() ? transform().parent()->lossyScale() : Vector3::one();
   auto safe = [](float v) { return std::fabs(v) > 1e-12f ? v : 1.0f; };
-  transform().SetRotation(Quaternion::identity());
-  transform().SetLocalScale(Vector3(s / safe(parentScale.x), s / safe(parentScale.y), 1.0f / safe(parentScale.z)));
-  transform().SetPosition(Vector3(in.left + w * 0.5f, in.bottom + h * 0.5f, 0.0f));
+  // Each frame fits the canvas again; values it already has are not written,
+  // so an unchanged screen leaves the whole interface's cached poses valid.
+  Transform& t = transform();
+  const Transform* parent = t.parent();
+  const Quaternion rotation =
+      parent ? Quaternion::Inverse(parent->rotation()) * Quaternion::identity() : Quaternion::identity();
+  if (!SameBits(rotation.normalized(), t.localRotation())) t.SetLocalRotation(rotation);
+  const Vector3 scale(s / safe(parentScale.x), s / safe(parentScale.y), 1.0f / safe(parentScale.z));
+  if (!SameBits(scale, t.localScale())) t.SetLocalScale(scale);
+  const Vector3 at(in.left + w * 0.5f, in.bottom + h * 0.5f, 0.0f);
+  const Vector3 local = parent ? parent->InverseTransformPoint(at) : at;
+  if (!SameBits(local, t.localPosition())) t.SetLocalPosition(local);
 }
 
 void Canvas::Awake() {

@@ -13,15 +13,15 @@ RectTransform::Rect RectTransform::parentRect() const {
   return r ? r->rect() : Rect{};
 }
 
-RectTransform::Rect RectTransform::rect() const {
-  Rect p = parentRect();
+RectTransform::Rect RectTransform::rect() const { return RectIn(parentRect()); }
+
+RectTransform::Rect RectTransform::RectIn(const Rect& p) const {
   float w = p.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
   float h = p.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
   return {-pivot.x * w, -pivot.y * h, w, h};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  Rect p = parentRect();
+Vector2 RectTransform::AnchorReferenceIn(const Rect& p) const {
   Vector2 share(anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x, anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
   return {p.x + p.width * share.x, p.y + p.height * share.y};
 }
@@ -38,8 +38,10 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
   transform().SetLocalPosition(Vector3(reference_.x + p.x, reference_.y + p.y, local.z));
 }
 
-void RectTransform::Relayout() {
-  Vector2 now = AnchorReference();
+void RectTransform::Relayout() { Relayout(parentRect()); }
+
+void RectTransform::Relayout(const Rect& parent) {
+  Vector2 now = AnchorReferenceIn(parent);
   if (!placed_) {
     SetAnchoredPosition(anchoredPosition_);
     return;

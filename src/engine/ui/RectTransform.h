@@ -41,12 +41,18 @@ class RectTransform : public Component {
 
   // Follows a change of the parent's size; the UI system calls this each frame, parents first.
   void Relayout();
+  // The same, for a walk down the tree that already knows the parent's
+  // rectangle (what parentRect() answers).
+  void Relayout(const Rect& parent);
+  // What rect() answers when the parent's rectangle is `parent`.
+  Rect RectIn(const Rect& parent) const;
 
   void Awake() override;
   void VisitFields(FieldVisitor& v) override;
 
  private:
-  Vector2 AnchorReference() const;
+  Vector2 AnchorReference() const { return AnchorReferenceIn(parentRect()); }
+  Vector2 AnchorReferenceIn(const Rect& parent) const;
   bool HasRectParent() const;
   Vector2 anchoredPosition_;  // the design value, applied when the component wakes
   Vector2 reference_;         // anchor point the local position was last placed against

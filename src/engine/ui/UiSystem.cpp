@@ -11,9 +11,15 @@
 namespace nox {
 namespace {
 
-void RelayoutTree(Transform& t) {
-  if (auto* r = t.sceneObject().GetComponent<RectTransform>()) r->Relayout();
-  for (Transform* child : t.children()) RelayoutTree(*child);
+// Parents first, each handing its rectangle down, so no node walks up its
+// chain for its parent's size.
+void RelayoutTree(Transform& t, const RectTransform::Rect& parent) {
+  RectTransform::Rect own;
+  if (auto* r = t.sceneObject().GetComponent<RectTransform>()) {
+    r->Relayout(parent);
+    own = r->RectIn(parent);
+  }
+  for (Transform* child : t.children()) RelayoutTree(*child, own);
 }
 
 // The last raycast-target graphic under `p` in drawing order, within this subtree.
@@ -76,7 +82,9 @@ void UiSystem::Layout() {
   const Screen& screen = engine_.screen();
   canvases_.ForEach([&screen](Canvas& c) {
     c.FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);
-    for (Transform* child : c.transform().children()) RelayoutTree(*child);
+    if (c.transform().children().empty()) return;
+    const RectTransform::Rect canvas = c.rectTransform().rect();
+    for (Transform* child : c.transform().children()) RelayoutTree(*child, canvas);
   });
 }
 

@@ -21,7 +21,7 @@ float AimHeight(const HealthController& fighter) {
 
 void FighterTargets::Add(HealthController& fighter) {
   nox::AiWorld& ai = nox::AiWorld::Of(fighter.engine());
-  if (!ai.hasHostilityTest()) ai.SetHostilityTest(&IsHostile);
+  if (!ai.hasHostilityTest()) ai.SetSideRule({&TargetSide, &ViewerSide, &IsHostileSide});
   ai.AddTarget(fighter.transform(), 0, AimHeight(fighter));
 }
 
@@ -34,8 +34,20 @@ void FighterTargets::Remove(HealthController& fighter) {
 }
 
 bool FighterTargets::IsHostile(const nox::SceneObject& viewer, const nox::SceneObject& target) {
-  const HealthController* seen = target.GetComponent<HealthController>();
-  const HealthController* self = viewer.GetComponentInParent<HealthController>();
+  return IsHostileSide(ViewerSide(viewer), TargetSide(target));
+}
+
+const nox::Component* FighterTargets::TargetSide(const nox::SceneObject& target) {
+  return target.GetComponent<HealthController>();
+}
+
+const nox::Component* FighterTargets::ViewerSide(const nox::SceneObject& viewer) {
+  return viewer.GetComponentInParent<HealthController>();
+}
+
+bool FighterTargets::IsHostileSide(const nox::Component* viewer, const nox::Component* target) {
+  const auto* seen = static_cast<const HealthController*>(target);
+  const auto* self = static_cast<const HealthController*>(viewer);
   if (seen && !seen->Alive) return false;
   if (self && !self->Alive) return false;
   if (!seen || !self) return true;

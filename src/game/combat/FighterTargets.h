@@ -1,6 +1,7 @@
 #pragma once
 
 namespace nox {
+class Component;
 class SceneObject;
 }
 
@@ -21,4 +22,11 @@ class FighterTargets {
   // A living viewer goes after a living fighter of another team. Without a
   // health component on either side the AI world's own rule holds: hostile.
   static bool IsHostile(const nox::SceneObject& viewer, const nox::SceneObject& target);
+
+ private:
+  // The same test as the AI world's side rule: a fighter's side is its
+  // health component (the viewer's may sit on an ancestor).
+  static const nox::Component* TargetSide(const nox::SceneObject& target);
+  static const nox::Component* ViewerSide(const nox::SceneObject& viewer);
+  static bool IsHostileSide(const nox::Component* viewer, const nox::Component* target);
 };

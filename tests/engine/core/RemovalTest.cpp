@@ -130,3 +130,34 @@ TEST_F(EngineTest, KeepAliveObjectsSurviveSceneUnload) {
 
 }  // namespace
 }  // namespace nox::test
+
+namespace nox::test {
+namespace {
+
+struct Marker : Behaviour {};
+struct Other : Behaviour {};
+struct Special : Marker {};
+
+// Lookups are remembered per object; adding or removing a component must
+// make the next lookup walk the components again.
+TEST_F(EngineTest, ComponentLookupsFollowAddsAndRemovals) {
+  SceneObject& o = Make("o");
+  o.AddComponent<Other>();
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+  auto& special = o.AddComponent<Special>();
+  EXPECT_EQ(o.GetComponent<Marker>(), &special);  // found through its base
+  EXPECT_NE(o.GetComponent<Other>(), nullptr);
+  EXPECT_EQ(o.GetComponent<Marker>(), &special);
+  auto& plain = o.AddComponent<Marker>();
+  EXPECT_EQ(o.GetComponent<Marker>(), &special);  // the first one still wins
+  engine.Destroy(special);
+  EXPECT_EQ(o.GetComponent<Marker>(), &special);  // until the frame ends
+  Frame();
+  EXPECT_EQ(o.GetComponent<Marker>(), &plain);
+  engine.Destroy(plain);
+  Frame();
+  EXPECT_EQ(o.GetComponent<Marker>(), nullptr);
+}
+
+}  // namespace
+}  // namespace nox::test

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "AiTestLevel.h"
+
+namespace nox::test {
+namespace {
+
+// Looks read only the targets near the viewer; whatever moved, appeared or
+// went since the grid was built, they must pick what a look over every
+// target picks.
+class AiWorldGridTest : public AiTest {
+ protected:
+  float Unit() {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
+  }
+  Vector3 Anywhere() { return {(Unit() * 2 - 1) * 30, 0, (Unit() * 2 - 1) * 30}; }
+
+  // The choice as it reads every target, in the world's order.
+  Transform* EveryTarget(const AiVision& v) const {
+    Transform* best = nullptr;
+    int bestPriority = 0;
+    float bestDistance = 0.0f;
+    const Vector3 here = v.transform().position();
+    for (const AiTarget& t : world.targets()) {
+      Transform* c = t.transform.get();
+      if (!c || !c->sceneObject().activeInHierarchy() || !world.IsHostile(v.sceneObject(), c->sceneObject())) continue;
+      const float d = Vector3::Distance(here, c->position());
+      const bool better = !best || t.priority > bestPriority || (t.priority == bestPriority && d < bestDistance);
+      if (!better || !v.CanSee(*c, t.aimHeight)) continue;
+      best = c;
+      bestPriority = t.priority;
+      bestDistance = d;
+    }
+    return best;
+  }
+
+  uint32_t seed_ = 7;
+};
+
+TEST_F(AiWorldGridTest, LooksMatchReadingEveryTargetWhileTargetsMoveAppearAndGo) {
+  BuildLevel();
+  world.SetHostilityTest([](const SceneObject& viewer, const SceneObject& t) { return viewer.name != t.name; });
+  std::vector<AiVision*> viewers;
+  for (int i = 0; i < 24; ++i) {
+    SceneObject& o = Make(i % 2 ? "Red" : "Blue");
+    o.transform().SetPosition(Anywhere());
+    o.transform().SetForward({Unit() - 0.5f, 0, Unit() - 0.5f});
+    AiVision& v = o.AddComponent<AiVision>();
+    v.viewDistance = 4.0f + Unit() * 10.0f;
+    v.viewAngle = 120.0f + Unit() * 240.0f;
+    viewers.push_back(&v);
+    world.AddTarget(o.transform());
+  }
+  SceneObject& carrier = Make("Carrier");
+  std::vector<Transform*> targets;
+  for (int i = 0; i < 150; ++i) {
+    // Some ride on a carrier, so they move when it does.
+    Transform* parent = i % 10 == 0 ? &carrier.transform() : nullptr;
+    SceneObject& o = Make(i % 3 ? "Red" : "Blue", parent);
+    o.transform().SetPosition(Anywhere());
+    world.AddTarget(o.transform(), i % 7 == 0 ? 1 : 0);
+    targets.push_back(&o.transform());
+  }
+  int seen = 0;
+  for (int round = 0; round < 60; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      Transform& t = *targets[static_cast<size_t>(Unit() * static_cast<float>(targets.size() - 1))];
+      t.SetPosition(Unit() < 0.3f ? Anywhere() : t.position() + Vector3(Unit() - 0.5f, 0, Unit() - 0.5f));
+    }
+    carrier.transform().SetPosition(carrier.transform().position() + Vector3(0.7f, 0, -0.4f));
+    if (round % 9 == 4) {
+      SceneObject& o = Make("Red");
+      o.transform().SetPosition(Anywhere());
+      world.AddTarget(o.transform());
+    }
+    for (AiVision* v : viewers) {
+      Transform* expected = EveryTarget(*v);
+      ASSERT_EQ(v->FindVisibleTarget(), expected) << "round " << round << " viewer " << v->sceneObject().name;
+      seen += expected != nullptr;
+    }
+    if (round % 10 == 9) {
+      engine.Destroy(targets.back()->sceneObject());
+      targets.pop_back();
+      world.RemoveTarget(*targets.back());
+      Frame();
+    }
+  }
+  EXPECT_GT(seen, 100);  // the looks found something to agree on
+}
+
+TEST_F(AiWorldGridTest, UnboundedRangeAndFarTargetsAreStillSeen) {
+  SceneObject& o = Make("Viewer");
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  Transform& far = MakeTarget({5000, 0, 0});
+  MakeTarget({-3, 0, 0});
+  v.viewDistance = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
+  v.viewDistance = 6000.0f;
+  far.SetPosition({5000, 0, 0.5f});
+  EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
+  v.viewDistance = 5.0f;
+  EXPECT_NE(v.FindVisibleTarget(), nullptr);
+  EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
+}
+
+}  // namespace
+}  // namespace nox::test
