@@ -189,6 +189,9 @@ class Engine {
   std::vector<PendingRemoval> delayed_;
   std::vector<RefBase> removeObjects_;
   std::vector<RefBase> removeComponents_;
+  std::vector<RefBase> flushObjects_;     // FlushRemovals' lists, kept for their room
+  std::vector<RefBase> flushComponents_;
+  std::vector<SceneObject*> subtree_;     // DestroyNow's stack of subtrees
 
   int frameDepth_ = 0;
   std::vector<Scene*> deferredUnloads_;
