@@ -74,7 +74,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     m.RefilterAll();
   }
   m.MoveKinematic();
-  for (size_t i = 0; i < m.proxies.size(); ++i) m.Sync(*m.proxies[i]);
+  m.SyncAll();
   m.ApplyMotion(dt);
   stats_.syncSeconds = mark(at);
 
@@ -84,7 +84,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
   // 3. Bodies into transforms, then whatever follows them (child colliders, triggers on the body).
   m.ReadBack();
-  for (size_t i = 0; i < m.proxies.size(); ++i) m.Sync(*m.proxies[i]);
+  m.SyncAll();
   stats_.readbackSeconds = mark(at);
 
   // 4. Trigger overlaps and solid contacts at the poses the step ended with.

@@ -29,7 +29,8 @@ void PhysicsWorld::Impl::UpdateWorldShape(ColliderProxy& p, const btTransform& t
   UpdateWorldShape(p, tr, lo, hi);
 }
 
-void PhysicsWorld::Impl::UpdateWorldShape(ColliderProxy& p, const btTransform& tr, const btVector3& lo, const btVector3& hi) {
+void PhysicsWorld::Impl::UpdateWorldShape(ColliderProxy& p, const btTransform& tr, const btVector3& lo,
+                                          const btVector3& hi) {
   WorldShape w;
   WorldShapeOf(p, tr, w);
   triggers.SetShape(p.entry, w, FromBt(lo), FromBt(hi));
@@ -71,27 +72,61 @@ void PhysicsWorld::Impl::WorldShapeOf(const ColliderProxy& p, const btTransform&
   }
 }
 
-// Pushes a collider's transform into Bullet if it moved since the last sync.
-void PhysicsWorld::Impl::Sync(ColliderProxy& p) {
+// The pass over every collider before the step (and after it, for what
+// follows the bodies). What a collider's own transform gives is worked out on
+// the engine's workers: they read local transform values only (PoseOf and
+// ChainVersion never fill a world cache) and write only the collider's own
+// Bullet object and slot. Bullet's broadphase, rebuilds and the trigger
+// entries change on this thread afterwards, in the colliders' order, so the
+// result does not depend on the number of threads.
+void PhysicsWorld::Impl::SyncAll() {
+  const size_t n = proxies.size();
+  updates.resize(n);
+  pool().For(n, kPassGrain, [this](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) PlanSync(*proxies[i], updates[i]);
+  });
+  for (size_t i = 0; i < n; ++i) ApplySync(*proxies[i], updates[i]);
+}
+
+// Whether the collider moved since the last sync, and if so where it is now.
+void PhysicsWorld::Impl::PlanSync(ColliderProxy& p, PoseUpdate& u) {
   const Transform& t = p.collider->transform();
-  uint64_t v = ChainVersion(t);
-  int layer = ClampLayer(p.collider->sceneObject().layer);
+  const uint64_t v = ChainVersion(t);
+  const int layer = ClampLayer(p.collider->sceneObject().layer);
+  u.kind = PoseUpdate::kSame;
   if (v == p.version && layer == p.layer) return;
-  WorldPose w = PoseOf(t);
+  const WorldPose w = PoseOf(t);
   if (t.parent() != p.parent || layer != p.layer || w.scale != p.scale) {
-    Build(p);  // new parent (perhaps a new body to follow), new layer or new size
+    u.kind = PoseUpdate::kRebuild;  // new parent (perhaps a new body to follow), new layer or new size
     return;
   }
-  p.version = v;
-  btTransform pose = ShapePose(p, w);
-  btCollisionObject& o = *p.object;
-  o.setWorldTransform(pose);
-  if (p.dynamic) {
-    p.rigid->setInterpolationWorldTransform(pose);
-    p.rigid->activate(true);
+  u.kind = PoseUpdate::kMoved;
+  u.version = v;
+  const btTransform pose = ShapePose(p, w);
+  p.object->setWorldTransform(pose);
+  if (p.dynamic) p.rigid->setInterpolationWorldTransform(pose);
+  ShapeAt(p, pose, u);
+}
+
+void PhysicsWorld::Impl::ApplySync(ColliderProxy& p, const PoseUpdate& u) {
+  if (u.kind == PoseUpdate::kRebuild) {
+    Build(p);
+    return;
   }
-  if (p.inWorld) world.updateSingleAabb(&o);
-  UpdateWorldShape(p, pose);
+  if (u.kind != PoseUpdate::kMoved) return;
+  p.version = u.version;
+  if (p.dynamic) p.rigid->activate(true);
+  if (p.inWorld) world.updateSingleAabb(p.object.get());
+  triggers.SetShape(p.entry, u.shape, u.lo, u.hi);
+}
+
+// The shape's bounds and world shape at `pose`, for the trigger entry.
+void PhysicsWorld::Impl::ShapeAt(const ColliderProxy& p, const btTransform& pose, PoseUpdate& u) {
+  btVector3 lo, hi;
+  p.shape->getAabb(pose, lo, hi);
+  u.lo = FromBt(lo);
+  u.hi = FromBt(hi);
+  WorldShapeOf(p, pose, u.shape);
 }
 
 // MovePosition of kinematic bodies (and of bodies without a collider) puts

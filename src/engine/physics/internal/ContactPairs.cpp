@@ -38,7 +38,9 @@ bool PhysicsWorld::Impl::NarrowOverlap(void* self, const TriggerPairs::Entry& a,
 }
 
 // This step's trigger reports, in key order, after any leaves already queued.
-void PhysicsWorld::Impl::FindTriggerPairs() { triggers.Step(self.settings_.analyticTriggerTests, &NarrowOverlap, this, events); }
+void PhysicsWorld::Impl::FindTriggerPairs() {
+  triggers.Step(self.settings_.analyticTriggerTests, &NarrowOverlap, this, events, &pool());
+}
 
 void PhysicsWorld::Impl::FindContacts() {
   scratch.clear();

@@ -75,42 +75,61 @@ void PhysicsWorld::Impl::ResetNonFinite(ColliderProxy& p) {
                            "' reached a position or rotation that is not a finite number; it was put back at rest");
 }
 
-// Dynamic bodies into their transforms; MovePosition's velocity taken off again.
+// Dynamic bodies into their transforms; MovePosition's velocity taken off
+// again. Each body's new pose is read out of Bullet on the engine's workers
+// (each writes only its own body and slot); the transforms, whose writes mark
+// their descendants' caches, and the broadphase change on this thread, in the
+// colliders' order.
 void PhysicsWorld::Impl::ReadBack() {
-  for (auto& pp : proxies) {
-    ColliderProxy& p = *pp;
-    if (!p.dynamic || !p.rigid->isActive()) continue;
-    btRigidBody& body = *p.rigid;
-    if (p.moving) {
-      body.setLinearVelocity(ToBt(Undrive(FromBt(body.getLinearVelocity()), p.moveVelocity)));
-      body.setAngularVelocity(ToBt(Undrive(FromBt(body.getAngularVelocity()), p.moveAngular)));
-      p.moving = false;
-    }
-    const btTransform& tr = body.getWorldTransform();
-    Quaternion q = RotationOf(p, tr.getBasis());
-    Vector3 at = FromBt(tr.getOrigin()) - q * p.offset;
-    Transform& t = p.collider->transform();
-    if (!Finite(at) || !Finite(q)) [[unlikely]] {
-      ResetNonFinite(p);
-      continue;
-    }
-    if (t.parent()) {
-      t.SetPositionAndRotation(at, q);
-    } else {
-      t.SetLocalPosition(at);
-      t.SetLocalRotation(q);
-    }
-    p.version = ChainVersion(t);
-    // Bullet's bounds for this step spanned the start and the predicted end;
-    // the broadphase needs new ones only if contacts sent the body elsewhere.
-    btVector3 lo, hi;
-    body.getCollisionShape()->getAabb(tr, lo, hi);
-    const btBroadphaseProxy* bp = body.getBroadphaseHandle();
-    if (lo.x() < bp->m_aabbMin.x() || lo.y() < bp->m_aabbMin.y() || lo.z() < bp->m_aabbMin.z() ||
-        hi.x() > bp->m_aabbMax.x() || hi.y() > bp->m_aabbMax.y() || hi.z() > bp->m_aabbMax.z())
-      world.updateSingleAabb(&body);
-    UpdateWorldShape(p, tr, lo, hi);
+  const size_t n = proxies.size();
+  updates.resize(n);
+  pool().For(n, kPassGrain, [this](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) PlanReadBack(*proxies[i], updates[i]);
+  });
+  for (size_t i = 0; i < n; ++i) ApplyReadBack(*proxies[i], updates[i]);
+}
+
+void PhysicsWorld::Impl::PlanReadBack(ColliderProxy& p, PoseUpdate& u) {
+  u.kind = PoseUpdate::kSame;
+  if (!p.dynamic || !p.rigid->isActive()) return;
+  btRigidBody& body = *p.rigid;
+  if (p.moving) {
+    body.setLinearVelocity(ToBt(Undrive(FromBt(body.getLinearVelocity()), p.moveVelocity)));
+    body.setAngularVelocity(ToBt(Undrive(FromBt(body.getAngularVelocity()), p.moveAngular)));
+    p.moving = false;
   }
+  const btTransform& tr = body.getWorldTransform();
+  u.rotation = RotationOf(p, tr.getBasis());
+  u.position = FromBt(tr.getOrigin()) - u.rotation * p.offset;
+  if (!Finite(u.position) || !Finite(u.rotation)) [[unlikely]] {
+    u.kind = PoseUpdate::kNonFinite;
+    return;
+  }
+  u.kind = PoseUpdate::kMoved;
+  ShapeAt(p, tr, u);
+}
+
+void PhysicsWorld::Impl::ApplyReadBack(ColliderProxy& p, const PoseUpdate& u) {
+  if (u.kind == PoseUpdate::kNonFinite) [[unlikely]] {
+    ResetNonFinite(p);
+    return;
+  }
+  if (u.kind != PoseUpdate::kMoved) return;
+  Transform& t = p.collider->transform();
+  if (t.parent()) {
+    t.SetPositionAndRotation(u.position, u.rotation);
+  } else {
+    t.SetLocalPosition(u.position);
+    t.SetLocalRotation(u.rotation);
+  }
+  p.version = ChainVersion(t);
+  // Bullet's bounds for this step spanned the start and the predicted end;
+  // the broadphase needs new ones only if contacts sent the body elsewhere.
+  const btBroadphaseProxy* bp = p.rigid->getBroadphaseHandle();
+  if (u.lo.x < bp->m_aabbMin.x() || u.lo.y < bp->m_aabbMin.y() || u.lo.z < bp->m_aabbMin.z() ||
+      u.hi.x > bp->m_aabbMax.x() || u.hi.y > bp->m_aabbMax.y() || u.hi.z > bp->m_aabbMax.z())
+    world.updateSingleAabb(p.rigid);
+  triggers.SetShape(p.entry, u.shape, u.lo, u.hi);
 }
 
 }  // namespace nox

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/WorkerPool.h"
+
 namespace nox::detail {
 
 namespace {
@@ -19,6 +21,11 @@ constexpr float kMaxCell = 1e9f;
 // How often the cell size is checked against the triggers' sizes, in steps.
 constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
+// Below this many pairs a step tests them all on the calling thread.
+constexpr size_t kSharedPairs = 4096;
+constexpr size_t kPairGrain = 1024;
+// Verdicts of the shared-out pass.
+constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3;
 
 bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -329,7 +336,23 @@ bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow,
   return narrow(context, entries_[i], entries_[j]);
 }
 
-void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out) {
+uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
+  if (!analytic) return kUndecided;
+  const Hot& a = hot_[i];
+  const Hot& b = hot_[j];
+  if (a.kind == WorldShape::kSphere || b.kind == WorldShape::kSphere) {
+    const Hot& s = a.kind == WorldShape::kSphere ? a : b;
+    const Hot& o = a.kind == WorldShape::kSphere ? b : a;
+    float r = s.radius + o.radius;
+    if (o.kind == WorldShape::kSphere) return (s.p0 - o.p0).sqrMagnitude() < r * r;
+    if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.p1) < r * r;
+  }
+  bool decided;
+  bool hit = OverlapsFast(entries_[i].shape, entries_[j].shape, decided);
+  return decided ? hit : kUndecided;
+}
+
+void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool* pool) {
   ++steps_;
   fresh_.clear();
   if (!moved_.empty()) {
@@ -337,7 +360,10 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
     else PlaceMoved();
     FindFresh();
   }
-  TestPairs(analytic, narrow, context, out);
+  if (pool && pool->threads() > 1 && pairs_.size() + fresh_.size() >= kSharedPairs)
+    TestPairsShared(analytic, narrow, context, out, *pool);
+  else
+    TestPairs(analytic, narrow, context, out);
   for (uint32_t k : moved_) hot_[k].moved = false;
   moved_.clear();
   free_.insert(free_.end(), released_.begin(), released_.end());
@@ -401,6 +427,81 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
   out.resize(static_cast<size_t>(ev - out.data()));
   next_.resize(static_cast<size_t>(keep - next_.data()));
   pairs_.swap(next_);
+}
+
+// TestPairs in three passes, for large crowds on several threads: the merge
+// of kept and fresh pairs in key order (on this thread), the closed-form
+// tests of the merged pairs (shared out, each writing its own verdict), then
+// on this thread again, in key order, Bullet's tests for the pairs without a
+// closed form and the reports, exactly as TestPairs makes them.
+void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool) {
+  Merge();
+  const size_t n = work_.size();
+  pool.For(n, kPairGrain, [this, analytic](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k)
+      if (verdicts_[k] != kLeaveOnly) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
+  });
+  overlaps_ = 0;
+  const size_t queued = out.size();
+  out.resize(queued + n);
+  next_.resize(n);
+  PhysicsEvent* ev = out.data() + queued;
+  Pair* keep = next_.data();
+  for (size_t k = 0; k < n; ++k) {
+    Pair p = work_[k];
+    Collider* a = hot_[p.a].collider;
+    Collider* b = hot_[p.b].collider;
+    if (verdicts_[k] == kLeaveOnly) {
+      *ev++ = {PhysicsEvent::kTriggerExit, a, b};
+      continue;
+    }
+    bool now = verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b]) : verdicts_[k] == kYes;
+    if (now || p.overlapping) {
+      PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
+                                : p.overlapping ? PhysicsEvent::kTriggerStay
+                                                : PhysicsEvent::kTriggerEnter;
+      *ev++ = {kind, a, b};
+    }
+    p.overlapping = now;
+    overlaps_ += now;
+    *keep++ = p;
+  }
+  out.resize(static_cast<size_t>(ev - out.data()));
+  next_.resize(static_cast<size_t>(keep - next_.data()));
+  pairs_.swap(next_);
+}
+
+// The kept and fresh pairs in key order, as TestPairs walks them: the pairs to
+// test, with what they were last step, and between them the kept pairs that
+// only leave (a moved entry that did not find them again).
+void TriggerPairs::Merge() {
+  const size_t kept = pairs_.size(), found = fresh_.size();
+  work_.resize(kept + found);
+  verdicts_.resize(kept + found);
+  size_t n = 0, i = 0, f = 0;
+  while (i < kept || f < found) {
+    Pair p;
+    uint8_t verdict = kNo;
+    if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
+      p = pairs_[i++];
+      if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
+      if (hot_[p.a].moved || hot_[p.b].moved) {
+        if (!p.overlapping) continue;
+        verdict = kLeaveOnly;
+      }
+    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
+      const Pair& last = pairs_[i++];
+      p = fresh_[f++];
+      p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
+    } else {
+      p = fresh_[f++];
+    }
+    work_[n] = p;
+    verdicts_[n] = verdict;
+    ++n;
+  }
+  work_.resize(n);
+  verdicts_.resize(n);
 }
 
 // ---- queries ----

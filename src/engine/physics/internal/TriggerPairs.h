@@ -19,6 +19,10 @@
 
 class btCollisionObject;
 
+namespace nox {
+class WorkerPool;
+}
+
 namespace nox::detail {
 
 class TriggerPairs {
@@ -45,8 +49,10 @@ class TriggerPairs {
   // A new pose: `lo` and `hi` are the shape's own bounds.
   void SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, Vector3 hi);
 
-  // Tests the pairs at the current shapes and appends enter, stay and leave reports in key order.
-  void Step(bool analytic, Narrow narrow, void* context, EventList& out);
+  // Tests the pairs at the current shapes and appends enter, stay and leave
+  // reports in key order. With a pool of several threads the closed-form
+  // tests are shared out; `narrow` is only ever called on this thread.
+  void Step(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool* pool = nullptr);
 
   const Entry& entry(uint32_t slot) const { return entries_[slot]; }
   // Live trigger entries whose padded bounds meet the box, or the ray from
@@ -103,12 +109,16 @@ class TriggerPairs {
   void PlaceMoved();
   void FindFresh();
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
+  void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool);
+  void Merge();
   PairList::iterator FirstPairFrom(uint64_t key);  // the first pair with this key or a later one
   void StartQueries(size_t count);
   template <class F>
   void ForEachNear(uint32_t k, F&& f);
   void Consider(uint32_t k, uint32_t j);
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
+  // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
+  uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
 
   std::vector<Entry> entries_;
   std::vector<Hot> hot_;
@@ -119,6 +129,10 @@ class TriggerPairs {
   PairList pairs_;   // sorted by key
   PairList fresh_;   // the moved entries' pairs, found anew
   PairList next_;
+  // The shared-out pass: the pairs to decide in key order (the kept pairs that
+  // only leave among them), and each one's verdict.
+  PairList work_;
+  std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
   size_t overlaps_ = 0;
   size_t live_ = 0;
 

@@ -16,8 +16,10 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
@@ -99,6 +101,19 @@ struct CollisionRecord {
   Vector3 velocityOfBRelativeToA;
 };
 
+// What a pass over the colliders found for one of them on a worker thread,
+// applied afterwards on the calling thread in the colliders' order.
+struct PoseUpdate {
+  enum Kind : uint8_t { kSame, kMoved, kRebuild, kNonFinite };
+  PoseUpdate() {}  // uninitialised: every pass writes `kind` first
+  Kind kind;
+  uint64_t version;     // sync: the transform chain's version
+  Vector3 position;     // read-back: the transform's new world pose
+  Quaternion rotation;
+  Vector3 lo, hi;       // the shape's bounds at its new pose
+  WorldShape shape;     // and its world shape, for the trigger entry
+};
+
 }  // namespace detail
 
 struct PhysicsWorld::Impl {
@@ -108,6 +123,9 @@ struct PhysicsWorld::Impl {
   using PhysicsEvent = detail::PhysicsEvent;
   using TriggerPairs = detail::TriggerPairs;
   using WorldShape = detail::WorldShape;
+  using PoseUpdate = detail::PoseUpdate;
+  // Colliders per range handed to a worker in the sync and read-back passes.
+  static constexpr size_t kPassGrain = 256;
 
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
@@ -131,7 +149,10 @@ struct PhysicsWorld::Impl {
   void UpdateWorldShape(ColliderProxy& p, const btTransform& tr);
   void UpdateWorldShape(ColliderProxy& p, const btTransform& tr, const btVector3& lo, const btVector3& hi);
   static void WorldShapeOf(const ColliderProxy& p, const btTransform& tr, WorldShape& w);
-  void Sync(ColliderProxy& p);
+  void SyncAll();
+  void PlanSync(ColliderProxy& p, PoseUpdate& u);
+  void ApplySync(ColliderProxy& p, const PoseUpdate& u);
+  static void ShapeAt(const ColliderProxy& p, const btTransform& pose, PoseUpdate& u);
   void MoveKinematic();
   void ApplyMotion(float dt);
   static void SkipGyroscopeWhenStill(btRigidBody& body);
@@ -144,6 +165,8 @@ struct PhysicsWorld::Impl {
   static bool Finite(Quaternion q);
   void ResetNonFinite(ColliderProxy& p);
   void ReadBack();
+  void PlanReadBack(ColliderProxy& p, PoseUpdate& u);
+  void ApplyReadBack(ColliderProxy& p, const PoseUpdate& u);
 
   // ---- pairs after the step (ContactPairs.cpp) ----
   static PairRecord MakePair(Collider* x, Collider* y);
@@ -176,6 +199,8 @@ struct PhysicsWorld::Impl {
   void WarnLayer(const Collider& c);
   void RefilterAll();
 
+  WorkerPool& pool() const { return self.engine_.workers(); }
+
   PhysicsWorld& self;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -207,6 +232,7 @@ struct PhysicsWorld::Impl {
     bool isBehaviour = false;
   };
   std::array<TypeSlot, 64> behaviourTypes{};
+  std::vector<PoseUpdate, detail::NoInitAllocator<PoseUpdate>> updates;  // per collider, in the sync passes
   std::vector<ColliderProxy*> candidates;  // query scratch
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
