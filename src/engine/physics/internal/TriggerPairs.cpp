@@ -24,6 +24,8 @@ constexpr uint32_t kNil = ~0u;
 // Below this many pairs a step tests them all on the calling thread.
 constexpr size_t kSharedPairs = 4096;
 constexpr size_t kPairGrain = 1024;
+// Moved entries per slice of a shared-out search for their pairs, at least.
+constexpr size_t kMovedPerSlice = 64;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3;
 
@@ -83,8 +85,8 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
   for (auto it = FirstPairFrom(KeyOf(id, 0)); it != pairs_.end() && (it->key >> 32) == id; ++it)
     if (it->a == slot && it->overlapping && hot_[it->b].collider) leaving_.push_back(it - pairs_.begin());
   if (placed_[slot].grid != 0) {
-    StartQueries(1);
-    ForEachNear(slot, [&](uint32_t j) {
+    StartQueries(stamps_, 1);
+    ForEachNear(slot, stamps_, [&](uint32_t j) {
       if (entries_[j].id >= id) return;
       uint64_t key = KeyOf(entries_[j].id, id);
       auto it = FirstPairFrom(key);
@@ -259,7 +261,7 @@ void TriggerPairs::Unplace(uint32_t slot) {
 }
 
 // ---- finding the moved entries' pairs ----
-void TriggerPairs::Consider(uint32_t k, uint32_t j) {
+void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
   const Entry& a = entries_[k];
   const Entry& b = entries_[j];
   if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
@@ -267,16 +269,17 @@ void TriggerPairs::Consider(uint32_t k, uint32_t j) {
   if (!(a.group & b.mask) || !(b.group & a.mask)) return;
   if (a.fixed && b.fixed) return;
   if (a.owner != 0 && a.owner == b.owner) return;
-  if (a.id < b.id) fresh_.push_back({KeyOf(a.id, b.id), k, j, false});
-  else fresh_.push_back({KeyOf(b.id, a.id), j, k, false});
+  if (a.id < b.id) out.push_back({KeyOf(a.id, b.id), k, j, false});
+  else out.push_back({KeyOf(b.id, a.id), j, k, false});
 }
 
 // Every live entry that may meet `k`, once each: those sharing a cell with it
 // in the triggers' grid (and in the solids' when `k` is a trigger) and the
 // large ones, or all of them when `k` is large itself. Call StartQueries first.
 template <class F>
-void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
-  ++query_;
+void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f) const {
+  const uint32_t query = ++stamps.query;
+  uint32_t* stamp = stamps.stamp.data();
   const Placement& p = placed_[k];
   if (p.large) {
     for (uint32_t j = 0; j < entries_.size(); ++j)
@@ -288,8 +291,8 @@ void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
       for (int x = p.cells.x0; x <= p.cells.x1; ++x)
         for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) {
           uint32_t j = nodes_[n].slot;
-          if (j == k || stamp_[j] == query_) continue;
-          stamp_[j] = query_;
+          if (j == k || stamp[j] == query) continue;
+          stamp[j] = query;
           f(j);
         }
     for (uint32_t j : g.large)
@@ -300,19 +303,56 @@ void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
 }
 
 // Room for `count` more queries' stamps.
-void TriggerPairs::StartQueries(size_t count) {
-  stamp_.resize(entries_.size(), 0);
-  if (query_ > std::numeric_limits<uint32_t>::max() - count - 1) {
-    std::fill(stamp_.begin(), stamp_.end(), 0u);
-    query_ = 0;
+void TriggerPairs::StartQueries(Stamps& stamps, size_t count) const {
+  stamps.stamp.resize(entries_.size(), 0);
+  if (stamps.query > std::numeric_limits<uint32_t>::max() - count - 1) {
+    std::fill(stamps.stamp.begin(), stamps.stamp.end(), 0u);
+    stamps.query = 0;
   }
 }
 
-void TriggerPairs::FindFresh() {
-  StartQueries(moved_.size());
+static bool ByKey(const auto& x, const auto& y) { return x.key < y.key; }
+
+void TriggerPairs::FindFresh(WorkerPool* pool) {
+  const size_t n = moved_.size();
+  const size_t slices = pool ? std::min(n / kMovedPerSlice, size_t(4) * static_cast<size_t>(pool->threads())) : 0;
+  if (pool && pool->threads() > 1 && slices >= 2) {
+    FindFreshShared(*pool, slices);
+    return;
+  }
+  StartQueries(stamps_, n);
   for (uint32_t k : moved_)
-    if (entries_[k].live) ForEachNear(k, [&](uint32_t j) { Consider(k, j); });
-  std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    if (entries_[k].live) ForEachNear(k, stamps_, [&](uint32_t j) { Consider(k, j, fresh_); });
+  std::sort(fresh_.begin(), fresh_.end(), ByKey<Pair, Pair>);
+}
+
+// The moved entries in slices searched on the workers, each into its own
+// list, sorted there; the lists merged here. Every pair is found by exactly
+// one moved entry and keys are unique, so the result is the one-thread one.
+void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
+  const size_t n = moved_.size();
+  if (slices_.size() < slices) slices_.resize(slices);
+  for (size_t s = 0; s < slices; ++s) {
+    StartQueries(slices_[s].stamps, n);
+    slices_[s].found.clear();
+  }
+  pool.For(slices, 1, [this, n, slices](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) {
+      Slice& slice = slices_[s];
+      for (size_t i = n * s / slices; i < n * (s + 1) / slices; ++i) {
+        const uint32_t k = moved_[i];
+        if (entries_[k].live) ForEachNear(k, slice.stamps, [&](uint32_t j) { Consider(k, j, slice.found); });
+      }
+      std::sort(slice.found.begin(), slice.found.end(), ByKey<Pair, Pair>);
+    }
+  });
+  fresh_.assign(slices_[0].found.begin(), slices_[0].found.end());
+  for (size_t s = 1; s < slices; ++s) {
+    const PairList& found = slices_[s].found;
+    merged_.resize(fresh_.size() + found.size());
+    std::merge(fresh_.begin(), fresh_.end(), found.begin(), found.end(), merged_.begin(), ByKey<Pair, Pair>);
+    fresh_.swap(merged_);
+  }
 }
 
 // ---- the step ----
@@ -358,7 +398,7 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
   if (!moved_.empty()) {
     if (GridStale()) Rebuild();
     else PlaceMoved();
-    FindFresh();
+    FindFresh(pool);
   }
   if (pool && pool->threads() > 1 && pairs_.size() + fresh_.size() >= kSharedPairs)
     TestPairsShared(analytic, narrow, context, out, *pool);

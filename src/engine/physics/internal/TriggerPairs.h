@@ -107,15 +107,27 @@ class TriggerPairs {
   void Place(uint32_t slot);
   void Unplace(uint32_t slot);
   void PlaceMoved();
-  void FindFresh();
+  // Stamps that keep one query from visiting an entry twice; a shared-out
+  // search has a set per slice.
+  struct Stamps {
+    std::vector<uint32_t> stamp;
+    uint32_t query = 0;
+  };
+  // A slice of the moved entries searched on a worker: its stamps and what it found, sorted.
+  struct Slice {
+    Stamps stamps;
+    PairList found;
+  };
+  void FindFresh(WorkerPool* pool);
+  void FindFreshShared(WorkerPool& pool, size_t slices);
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool);
   void Merge();
   PairList::iterator FirstPairFrom(uint64_t key);  // the first pair with this key or a later one
-  void StartQueries(size_t count);
+  void StartQueries(Stamps& stamps, size_t count) const;
   template <class F>
-  void ForEachNear(uint32_t k, F&& f);
-  void Consider(uint32_t k, uint32_t j);
+  void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
+  void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
   uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
@@ -144,8 +156,9 @@ class TriggerPairs {
   std::vector<Node> nodes_;
   uint32_t freeNode_ = ~0u;
   std::vector<Placement> placed_;
-  std::vector<uint32_t> stamp_;
-  uint32_t query_ = 0;
+  Stamps stamps_;               // for the queries on the calling thread
+  std::vector<Slice> slices_;   // kept from step to step for their room
+  PairList merged_;             // scratch of the slices' merge
 };
 
 }  // namespace nox::detail
