@@ -79,7 +79,9 @@ struct PhysicsStats {
 // write to state outside the engine must keep it alive until then).
 //
 // Queries see the world as of the last step, plus colliders added since.
-// Single-threaded, like the engine.
+// Called from the main thread only. A step shares out the per-collider parts
+// of the sync, the read-back and the trigger tests on the engine's workers
+// and applies their results in order, so it does the same with any count.
 class PhysicsWorld final : public EngineSystem {
  public:
   explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});
