@@ -70,28 +70,48 @@ uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
   return slot;
 }
 
-TriggerPairs::PairList::iterator TriggerPairs::FirstPairFrom(uint64_t key) {
-  return std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+// The kept pairs in which the entry comes first, as the last step left them:
+// [begin, end) of pairs_, empty when it has none. A run noted for an earlier
+// entry of the slot, or for a step in which this entry had none, is told
+// apart by its first pair.
+std::pair<size_t, size_t> TriggerPairs::RunOf(uint32_t slot) const {
+  if (slot >= runs_.size()) return {0, 0};
+  const Run r = runs_[slot];
+  if (r.count == 0 || size_t(r.begin) + r.count > pairs_.size()) return {0, 0};
+  const Pair& first = pairs_[r.begin];
+  if (first.a != slot || (first.key >> 32) != entries_[slot].id) return {0, 0};
+  return {r.begin, size_t(r.begin) + r.count};
+}
+
+// Notes where each entry's run starts as the kept pairs are written in key order.
+void TriggerPairs::NoteRun(const Pair* keep) {
+  const uint32_t at = static_cast<uint32_t>(keep - next_.data());
+  if (at == 0 || keep[-1].a != keep->a) runs_[keep->a] = {at, 0};
+  ++runs_[keep->a].count;
 }
 
 // The entry's pairs are found without walking them all: where it is the first
-// of a pair they are one run of the sorted list, and where it is the second
-// their partners share a cell of the grid with it. The pairs themselves stay,
+// of a pair they are its run of the sorted list, and where it is the second
+// their partners share a cell of the grid with it, and each pair is looked
+// up in its partner's run. The pairs themselves stay,
 // marked by the dead entry, until the next step drops them; the slot is not
 // given out again before then.
 void TriggerPairs::Remove(uint32_t slot, EventList& out) {
   const uint32_t id = entries_[slot].id;
   leaving_.clear();
-  for (auto it = FirstPairFrom(KeyOf(id, 0)); it != pairs_.end() && (it->key >> 32) == id; ++it)
-    if (it->a == slot && it->overlapping && hot_[it->b].collider) leaving_.push_back(it - pairs_.begin());
+  const auto [begin, end] = RunOf(slot);
+  for (size_t at = begin; at < end; ++at)
+    if (pairs_[at].overlapping && hot_[pairs_[at].b].collider) leaving_.push_back(at);
   if (placed_[slot].grid != 0) {
     StartQueries(stamps_, 1);
     ForEachNear(slot, stamps_, [&](uint32_t j) {
       if (entries_[j].id >= id) return;
-      uint64_t key = KeyOf(entries_[j].id, id);
-      auto it = FirstPairFrom(key);
-      if (it != pairs_.end() && it->key == key && it->b == slot && it->overlapping)
-        leaving_.push_back(it - pairs_.begin());
+      const uint64_t key = KeyOf(entries_[j].id, id);
+      const auto [from, to] = RunOf(j);
+      auto last = pairs_.begin() + static_cast<long>(to);
+      auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
+                                 [](const Pair& p, uint64_t k) { return p.key < k; });
+      if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
     });
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
@@ -400,6 +420,7 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
     else PlaceMoved();
     FindFresh(pool);
   }
+  runs_.resize(entries_.size());
   if (pool && pool->threads() > 1 && pairs_.size() + fresh_.size() >= kSharedPairs)
     TestPairsShared(analytic, narrow, context, out, *pool);
   else
@@ -462,7 +483,8 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     }
     p.overlapping = now;
     overlaps_ += now;
-    *keep++ = p;
+    *keep = p;
+    NoteRun(keep++);
   }
   out.resize(static_cast<size_t>(ev - out.data()));
   next_.resize(static_cast<size_t>(keep - next_.data()));
@@ -504,7 +526,8 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
     }
     p.overlapping = now;
     overlaps_ += now;
-    *keep++ = p;
+    *keep = p;
+    NoteRun(keep++);
   }
   out.resize(static_cast<size_t>(ev - out.data()));
   next_.resize(static_cast<size_t>(keep - next_.data()));

@@ -11,6 +11,7 @@
 // and every walking body re-placed in Bullet's tree was tested against the
 // large volumes around it. Internal to the physics library.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -123,7 +124,11 @@ class TriggerPairs {
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool);
   void Merge();
-  PairList::iterator FirstPairFrom(uint64_t key);  // the first pair with this key or a later one
+  struct Run {
+    uint32_t begin = 0, count = 0;
+  };
+  std::pair<size_t, size_t> RunOf(uint32_t slot) const;
+  void NoteRun(const Pair* keep);
   void StartQueries(Stamps& stamps, size_t count) const;
   template <class F>
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
@@ -159,6 +164,7 @@ class TriggerPairs {
   Stamps stamps_;               // for the queries on the calling thread
   std::vector<Slice> slices_;   // kept from step to step for their room
   PairList merged_;             // scratch of the slices' merge
+  std::vector<Run> runs_;       // per slot: its run of pairs_ (see RunOf)
 };
 
 }  // namespace nox::detail
