@@ -26,6 +26,11 @@ struct PhysicsSettings {
   bool analyticTriggerTests = true;
   // Measure the phases of each step into PhysicsStats (two clock reads per phase).
   bool profile = false;
+  // A step shares work out on the engine's workers only from this many
+  // colliders (sync and read-back) or trigger pairs up: below, the threads'
+  // wake-up and the data's trip between cores cost more than they save.
+  size_t sharedColliders = 4096;
+  size_t sharedPairs = 32768;
 };
 
 // What the last step did; the timings only with PhysicsSettings::profile.

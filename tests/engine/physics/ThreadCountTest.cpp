@@ -1,8 +1,8 @@
 // The number of worker threads changes nothing a game can see: a seeded
 // crowd of walking and falling fighters with sensing volumes, shooting bolts
 // at what they sense, gives the same reports in the same order, the same
-// hits and the same poses with one thread as with four. The crowd is large
-// enough for the sync, the read-back and the trigger tests to be shared out.
+// hits and the same poses with one thread as with four. The world is told to
+// share out the sync, the read-back and the trigger pass from a small crowd up.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -114,7 +114,10 @@ class ThreadCountTest : public ::testing::Test {
   static Run RunCrowd(int threads) {
     Engine engine;
     engine.workers().SetThreads(threads);
-    auto& physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+    PhysicsSettings settings;
+    settings.sharedColliders = 256;  // every pass shared out, for a crowd small enough to test quickly
+    settings.sharedPairs = 2048;
+    auto& physics = engine.AddSystem(std::make_unique<PhysicsWorld>(engine, settings));
     engine.random().Seed(7);
     Crowd crowd{engine, {}, {}, 0};
     SceneObject& ground = engine.CreateObject("ground");

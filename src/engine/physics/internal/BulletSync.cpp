@@ -82,7 +82,7 @@ void PhysicsWorld::Impl::WorldShapeOf(const ColliderProxy& p, const btTransform&
 void PhysicsWorld::Impl::SyncAll() {
   const size_t n = proxies.size();
   updates.resize(n);
-  pool().For(n, kPassGrain, [this](size_t begin, size_t end) {
+  pool().For(n, PassGrain(), [this](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) PlanSync(*proxies[i], updates[i]);
   });
   for (size_t i = 0; i < n; ++i) ApplySync(*proxies[i], updates[i]);

@@ -39,7 +39,8 @@ bool PhysicsWorld::Impl::NarrowOverlap(void* self, const TriggerPairs::Entry& a,
 
 // This step's trigger reports, in key order, after any leaves already queued.
 void PhysicsWorld::Impl::FindTriggerPairs() {
-  triggers.Step(self.settings_.analyticTriggerTests, &NarrowOverlap, this, events, &pool());
+  const TriggerPairs::Sharing sharing{&pool(), self.settings_.sharedPairs, self.settings_.sharedColliders / 16};
+  triggers.Step(self.settings_.analyticTriggerTests, &NarrowOverlap, this, events, sharing);
 }
 
 void PhysicsWorld::Impl::FindContacts() {

@@ -83,7 +83,7 @@ void PhysicsWorld::Impl::ResetNonFinite(ColliderProxy& p) {
 void PhysicsWorld::Impl::ReadBack() {
   const size_t n = proxies.size();
   updates.resize(n);
-  pool().For(n, kPassGrain, [this](size_t begin, size_t end) {
+  pool().For(n, PassGrain(), [this](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) PlanReadBack(*proxies[i], updates[i]);
   });
   for (size_t i = 0; i < n; ++i) ApplyReadBack(*proxies[i], updates[i]);

@@ -21,11 +21,6 @@ constexpr float kMaxCell = 1e9f;
 // How often the cell size is checked against the triggers' sizes, in steps.
 constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
-// Below this many pairs a step tests them all on the calling thread.
-constexpr size_t kSharedPairs = 4096;
-constexpr size_t kPairGrain = 1024;
-// Moved entries per slice of a shared-out search for their pairs, at least.
-constexpr size_t kMovedPerSlice = 64;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3;
 
@@ -333,9 +328,11 @@ void TriggerPairs::StartQueries(Stamps& stamps, size_t count) const {
 
 static bool ByKey(const auto& x, const auto& y) { return x.key < y.key; }
 
-void TriggerPairs::FindFresh(WorkerPool* pool) {
+void TriggerPairs::FindFresh(const Sharing& sharing) {
   const size_t n = moved_.size();
-  const size_t slices = pool ? std::min(n / kMovedPerSlice, size_t(4) * static_cast<size_t>(pool->threads())) : 0;
+  WorkerPool* pool = sharing.pool;
+  const size_t perSlice = std::max<size_t>(sharing.minMovedPerSlice, 1);
+  const size_t slices = pool ? std::min(n / perSlice, size_t(4) * static_cast<size_t>(pool->threads())) : 0;
   if (pool && pool->threads() > 1 && slices >= 2) {
     FindFreshShared(*pool, slices);
     return;
@@ -412,17 +409,18 @@ uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
   return decided ? hit : kUndecided;
 }
 
-void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool* pool) {
+void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing) {
   ++steps_;
   fresh_.clear();
   if (!moved_.empty()) {
     if (GridStale()) Rebuild();
     else PlaceMoved();
-    FindFresh(pool);
+    FindFresh(sharing);
   }
   runs_.resize(entries_.size());
-  if (pool && pool->threads() > 1 && pairs_.size() + fresh_.size() >= kSharedPairs)
-    TestPairsShared(analytic, narrow, context, out, *pool);
+  WorkerPool* pool = sharing.pool;
+  if (pool && pool->threads() > 1 && pairs_.size() + fresh_.size() >= std::max<size_t>(sharing.minPairs, 1))
+    TestPairsShared(analytic, narrow, context, out, *pool, std::max<size_t>(sharing.minPairs / 4, 1));
   else
     TestPairs(analytic, narrow, context, out);
   for (uint32_t k : moved_) hot_[k].moved = false;
@@ -496,10 +494,11 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
 // tests of the merged pairs (shared out, each writing its own verdict), then
 // on this thread again, in key order, Bullet's tests for the pairs without a
 // closed form and the reports, exactly as TestPairs makes them.
-void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool) {
+void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool,
+                                   size_t grain) {
   Merge();
   const size_t n = work_.size();
-  pool.For(n, kPairGrain, [this, analytic](size_t begin, size_t end) {
+  pool.For(n, grain, [this, analytic](size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k)
       if (verdicts_[k] != kLeaveOnly) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
   });

@@ -50,10 +50,17 @@ class TriggerPairs {
   // A new pose: `lo` and `hi` are the shape's own bounds.
   void SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, Vector3 hi);
 
+  // Work a step may share out: the pool, and from how much work up.
+  struct Sharing {
+    WorkerPool* pool = nullptr;
+    size_t minPairs = 0;        // pairs to test, for the tests to be shared out
+    size_t minMovedPerSlice = 0;  // moved entries per slice of the search for their pairs
+  };
   // Tests the pairs at the current shapes and appends enter, stay and leave
-  // reports in key order. With a pool of several threads the closed-form
-  // tests are shared out; `narrow` is only ever called on this thread.
-  void Step(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool* pool = nullptr);
+  // reports in key order. With a pool of several threads the search for moved
+  // entries' pairs and the closed-form tests are shared out; `narrow` is only
+  // ever called on this thread.
+  void Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing);
 
   const Entry& entry(uint32_t slot) const { return entries_[slot]; }
   // Live trigger entries whose padded bounds meet the box, or the ray from
@@ -119,10 +126,10 @@ class TriggerPairs {
     Stamps stamps;
     PairList found;
   };
-  void FindFresh(WorkerPool* pool);
+  void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
-  void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool);
+  void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
   void Merge();
   struct Run {
     uint32_t begin = 0, count = 0;

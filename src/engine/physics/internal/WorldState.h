@@ -9,6 +9,7 @@
 //   Layers.cpp          layers and the collision matrix
 // PhysicsWorld.cpp is the facade that runs them in a step's order. Internal
 // to the physics library.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -125,7 +126,7 @@ struct PhysicsWorld::Impl {
   using WorldShape = detail::WorldShape;
   using PoseUpdate = detail::PoseUpdate;
   // Colliders per range handed to a worker in the sync and read-back passes.
-  static constexpr size_t kPassGrain = 256;
+  size_t PassGrain() const { return std::max<size_t>(self.settings_.sharedColliders / 2, 1); }
 
   explicit Impl(PhysicsWorld& owner);
   ~Impl();
