@@ -128,13 +128,7 @@ void BM_ArmedSoldiers(benchmark::State& state) {
   state.counters["allocs/frame"] = static_cast<double>(allocs) / n;
   state.counters["threads"] = static_cast<double>(battle.engine.workers().threads());
 }
-BENCHMARK(BM_ArmedSoldiers)
-    ->Args({100, 1})
-    ->Args({1000, 1})
-    ->Args({1000, 4})
-    ->Args({5000, 1})
-    ->Args({5000, 4})
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{100, 1000}, {1, 4}})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{5000}, {1, 4}})->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace
