@@ -8,6 +8,8 @@
 
 #include "PhysicsTest.h"
 
+// The replacement pair is malloc/free underneath, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> gAllocations{0};
 }
@@ -73,10 +75,24 @@ struct Shot final : Behaviour {
   }
 };
 
+// One thread, or four with every pass of the step shared out.
+class ShotsTest : public PhysicsTest, public ::testing::WithParamInterface<int> {
+ protected:
+  static PhysicsSettings SettingsFor(int threads) {
+    PhysicsSettings s;
+    if (threads > 1) {
+      s.sharedColliders = 16;
+      s.sharedPairs = 64;
+    }
+    return s;
+  }
+  ShotsTest() : PhysicsTest(SettingsFor(GetParam())) { engine.workers().SetThreads(GetParam()); }
+};
+
 // Frames with and without a new shot, once the crowd has met every count of
 // shots it will see: only the frames that make a shot allocate (the shot's
 // object and components), never the step, the reports or the removals.
-TEST_F(PhysicsTest, CrowdWithShotsComingAndGoingAllocatesOnlyForNewShots) {
+TEST_P(ShotsTest, CrowdWithShotsComingAndGoingAllocatesOnlyForNewShots) {
   for (int i = 0; i < 40; ++i) {
     const float x = static_cast<float>(i % 8) * 2.5f, z = static_cast<float>(i / 8) * 2.5f;
     SceneObject& o = At("fighter", {x, 1, z});
@@ -114,6 +130,8 @@ TEST_F(PhysicsTest, CrowdWithShotsComingAndGoingAllocatesOnlyForNewShots) {
   EXPECT_EQ(quiet, 0) << "allocations over " << quietFrames << " frames without a new shot";
   EXPECT_GT(physics.stats().triggerPairs, 40u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ShotsTest, ::testing::Values(1, 4));
 
 }  // namespace
 }  // namespace nox::test
