@@ -9,6 +9,9 @@
 //
 //   BM_PeerScene/N/T, BM_PeerSceneArmed/N/T   N fighters, T threads for the
 //   engine's own passes (1: none besides the calling one)
+//
+// Counters: frame_median_ms, and the mean milliseconds per frame of the
+// physics step's phases (sync, Bullet, read-back, pairs, reports).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -65,6 +68,7 @@ struct Fighter final : Behaviour {
 
 struct Arena {
   Engine engine;
+  PhysicsWorld* physics = nullptr;
   bool armed = false;
   std::vector<Fighter*> fighters;
   long hits = 0;
@@ -77,7 +81,9 @@ struct Arena {
 
   Arena(int count, bool withBolts, int threads) : armed(withBolts) {
     engine.workers().SetThreads(threads);
-    engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+    PhysicsSettings settings;
+    settings.profile = true;  // the phases of each step, for the counters
+    physics = &engine.AddSystem(std::make_unique<PhysicsWorld>(engine, settings));
     engine.random().Seed(1);
     const int wall = 8;
     struct WallSpec {
@@ -172,10 +178,17 @@ void PeerBench(benchmark::State& state, bool armed) {
   double inFlight = 0;
   std::vector<double> times;
   times.reserve(1 << 12);
+  double phases[5] = {};  // seconds of the step's phases over the measured frames
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     arena.engine.RunFrame(kStep);
     const auto end = std::chrono::steady_clock::now();
+    const PhysicsStats& st = arena.physics->stats();
+    phases[0] += st.syncSeconds;
+    phases[1] += st.bulletSeconds;
+    phases[2] += st.readbackSeconds;
+    phases[3] += st.pairSeconds;
+    phases[4] += st.dispatchSeconds;
     if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     ++frames;
     inFlight += static_cast<double>(arena.boltsInFlight);
@@ -183,6 +196,8 @@ void PeerBench(benchmark::State& state, bool armed) {
   std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
   state.counters["frame_median_ms"] = times[times.size() / 2];
   state.counters["fighters"] = static_cast<double>(arena.fighters.size());
+  const char* names[5] = {"sync_ms", "bullet_ms", "readback_ms", "pairs_ms", "reports_ms"};
+  for (int i = 0; i < 5; ++i) state.counters[names[i]] = 1e3 * phases[i] / static_cast<double>(frames);
   if (armed) {
     state.counters["bolts_in_flight"] = inFlight / static_cast<double>(frames);
     state.counters["hits_per_s"] = static_cast<double>(arena.hits - hitsBefore) / (static_cast<double>(frames) * kStep);
