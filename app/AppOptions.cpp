@@ -66,6 +66,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--seconds", [&](const std::string& v) { double d; return ToDouble(v, d) && d > 0 && (o.seconds = d, true); }},
       {"--frames", [&](const std::string& v) { long n; return ToLong(v, n) && n > 0 && (o.frames = n, true); }},
       {"--seed", [&](const std::string& v) { long n; return ToLong(v, n) && n >= 0 && (o.seed = uint64_t(n), true); }},
+      {"--threads",
+       [&](const std::string& v) { long n; return ToLong(v, n) && n >= 1 && n <= 64 && (o.threads = int(n), true); }},
       {"--frame-time",
        [&](const std::string& v) { double d; return ToDouble(v, d) && float(d) > 0 && d <= 1 && (o.frameTime = float(d), true); }},
       {"--size", [&](const std::string& v) { return ToSize(v, o.width, o.height) && (o.sizeGiven = true); }},
@@ -165,6 +167,10 @@ Options:
   --frames N           run N frames, then stop
   --frame-time S       the fixed frame time in seconds (default 1/60)
   --seed N             seed of the shared random generator (default 0)
+  --threads N          threads for the engine's own work (physics sync, poses,
+                       trigger tests), 1 to 64; 1 starts no worker threads
+                       (default: the machine's cores, at most 4). Results are
+                       the same for every count
   --size WxH           window or screenshot size in pixels (default 450x800)
   --record FILE        write the input of every frame to FILE
   --replay FILE        play the input recorded in FILE back (headless or in the

@@ -14,6 +14,7 @@ struct AppOptions {
   std::optional<double> seconds;
   std::optional<long> frames;
   std::optional<uint64_t> seed;
+  std::optional<int> threads;  // threads of the engine's own passes; empty for its default
   float frameTime = 1.0f / 60.0f;
   int width = 450, height = 800;  // phone-shaped portrait
   bool sizeGiven = false;

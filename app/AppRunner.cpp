@@ -299,6 +299,7 @@ int AppRunner::Run() {
   if (replaying_ && options_.seed && *options_.seed != seed)
     err_ << "nox: the replay uses its recorded seed " << seed << "\n";
   engine.random().Seed(seed);
+  if (options_.threads) engine.workers().SetThreads(*options_.threads);
   engine.screen().width = replaying_ && replay_.screenWidth > 0 ? replay_.screenWidth : options_.width;
   engine.screen().height = replaying_ && replay_.screenHeight > 0 ? replay_.screenHeight : options_.height;
 

@@ -5,7 +5,8 @@
 // Nobody dies (health 1e9), so the fight stays in steady state. 3 s of
 // warm-up, then the measured frames of 1/60 s on the calling thread.
 //
-//   BM_ArmedSoldiers/N   N soldiers, N/2 a side
+//   BM_ArmedSoldiers/N/T   N soldiers, N/2 a side, T threads for the engine's
+//                          own passes (1: none besides the calling one)
 //
 // Counters: frame_median_ms, bolts (mean in flight over the measured
 // frames), alerted (soldiers alerted or chasing at the end), allocs/frame.
@@ -44,7 +45,8 @@ constexpr float kSpacing = 2.5f;
 constexpr float kGap = 12.0f;
 
 struct Battle {
-  explicit Battle(int soldiers) {
+  Battle(int soldiers, int threads) {
+    engine.workers().SetThreads(threads);
     nox::RuntimeOptions options;
     options.assetRoot = NOX_ASSET_ROOT;
     nox::InstallEngineRuntime(engine, options);
@@ -97,7 +99,7 @@ struct Battle {
 };
 
 void BM_ArmedSoldiers(benchmark::State& state) {
-  Battle battle(static_cast<int>(state.range(0)));
+  Battle battle(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!battle.ok) {
     state.SkipWithError("the navigation mesh did not build");
     return;
@@ -124,7 +126,9 @@ void BM_ArmedSoldiers(benchmark::State& state) {
   state.counters["bolts"] = bolts / n;
   state.counters["alerted"] = static_cast<double>(battle.Alerted());
   state.counters["allocs/frame"] = static_cast<double>(allocs) / n;
+  state.counters["threads"] = static_cast<double>(battle.engine.workers().threads());
 }
-BENCHMARK(BM_ArmedSoldiers)->Arg(100)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{100, 1000}, {1, 4}})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{5000}, {1, 4}})->Iterations(120)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,9 +6,16 @@
 // variant fires a bolt at the first target every 0.5 s: a sphere trigger of
 // radius 0.1 flying at 20 units a second, ended by a wall, by a fighter other
 // than its shooter, or after 5 s.
+//
+//   BM_PeerScene/N/T, BM_PeerSceneArmed/N/T   N fighters, T threads for the
+//   engine's own passes (1: none besides the calling one)
+//
+// Counters: frame_median_ms, and the mean milliseconds per frame of the
+// physics step's phases (sync, Bullet, read-back, pairs, reports).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -61,6 +68,7 @@ struct Fighter final : Behaviour {
 
 struct Arena {
   Engine engine;
+  PhysicsWorld* physics = nullptr;
   bool armed = false;
   std::vector<Fighter*> fighters;
   long hits = 0;
@@ -71,8 +79,11 @@ struct Arena {
     return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
   }
 
-  Arena(int count, bool withBolts) : armed(withBolts) {
-    engine.AddSystem(std::make_unique<PhysicsWorld>(engine));
+  Arena(int count, bool withBolts, int threads) : armed(withBolts) {
+    engine.workers().SetThreads(threads);
+    PhysicsSettings settings;
+    settings.profile = true;  // the phases of each step, for the counters
+    physics = &engine.AddSystem(std::make_unique<PhysicsWorld>(engine, settings));
     engine.random().Seed(1);
     const int wall = 8;
     struct WallSpec {
@@ -160,17 +171,33 @@ void Fighter::Update() {
 }
 
 void PeerBench(benchmark::State& state, bool armed) {
-  Arena arena(static_cast<int>(state.range(0)), armed);
+  Arena arena(static_cast<int>(state.range(0)), armed, static_cast<int>(state.range(1)));
   arena.engine.RunFrames(100, kStep);  // two seconds: the bolts reach their working number
   const long hitsBefore = arena.hits;
   long frames = 0;
   double inFlight = 0;
+  std::vector<double> times;
+  times.reserve(1 << 12);
+  double phases[5] = {};  // seconds of the step's phases over the measured frames
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     arena.engine.RunFrame(kStep);
+    const auto end = std::chrono::steady_clock::now();
+    const PhysicsStats& st = arena.physics->stats();
+    phases[0] += st.syncSeconds;
+    phases[1] += st.bulletSeconds;
+    phases[2] += st.readbackSeconds;
+    phases[3] += st.pairSeconds;
+    phases[4] += st.dispatchSeconds;
+    if (times.size() < times.capacity()) times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     ++frames;
     inFlight += static_cast<double>(arena.boltsInFlight);
   }
+  std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+  state.counters["frame_median_ms"] = times[times.size() / 2];
   state.counters["fighters"] = static_cast<double>(arena.fighters.size());
+  const char* names[5] = {"sync_ms", "bullet_ms", "readback_ms", "pairs_ms", "reports_ms"};
+  for (int i = 0; i < 5; ++i) state.counters[names[i]] = 1e3 * phases[i] / static_cast<double>(frames);
   if (armed) {
     state.counters["bolts_in_flight"] = inFlight / static_cast<double>(frames);
     state.counters["hits_per_s"] = static_cast<double>(arena.hits - hitsBefore) / (static_cast<double>(frames) * kStep);
@@ -179,8 +206,14 @@ void PeerBench(benchmark::State& state, bool armed) {
 
 void BM_PeerScene(benchmark::State& s) { PeerBench(s, false); }
 void BM_PeerSceneArmed(benchmark::State& s) { PeerBench(s, true); }
-BENCHMARK(BM_PeerScene)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(250)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PeerSceneArmed)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(250)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerScene)
+    ->ArgsProduct({{100, 1000, 5000}, {1, 4}})
+    ->Iterations(250)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerSceneArmed)
+    ->ArgsProduct({{100, 1000, 5000}, {1, 4}})
+    ->Iterations(250)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nox::bench

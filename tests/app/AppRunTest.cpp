@@ -257,6 +257,8 @@ TEST(AppOptions, BadCommandLinesAreRefusedWithTheArgumentNamed) {
       {{"--seconds", "-1"}, "bad value for --seconds"},
       {{"--size", "100"}, "bad value for --size"},
       {{"--seed", "1.5"}, "bad value for --seed"},
+      {{"--threads", "0"}, "bad value for --threads: \"0\""},
+      {{"--threads", "many"}, "bad value for --threads"},
       {{"--seconds", "1", "--frames", "3"}, "not both"},
       {{"--record", "a", "--replay", "b"}, "cannot be used together"},
       {{"--headless", "check-assets"}, "unknown argument \"check-assets\""},

@@ -465,20 +465,26 @@ void Engine::CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
 
 void Engine::DestroyNow(SceneObject& object) {
   if (object.freeing_) return;
-  std::vector<SceneObject*> nodes;
-  CollectSubtree(object, nodes);
-  for (SceneObject* n : nodes) n->freeing_ = true;
+  // The subtree goes on a stack kept from call to call, so that removals in
+  // steady state allocate nothing; a callback that destroys at once stacks
+  // its own above it (hence the reads by index).
+  const size_t from = subtree_.size();
+  CollectSubtree(object, subtree_);
+  const size_t to = subtree_.size();
+  for (size_t k = from; k < to; ++k) subtree_[k]->freeing_ = true;
   // OnDisable for everything that was live, then OnDestroy, parents first.
-  for (SceneObject* n : nodes) {
+  for (size_t k = from; k < to; ++k) {
+    SceneObject* n = subtree_[k];
     n->activeInHierarchy_ = false;
     for (size_t i = 0; i < n->components_.size(); ++i) Deactivate(*n->components_[i]);
   }
-  for (SceneObject* n : nodes)
-    for (size_t i = 0; i < n->components_.size(); ++i) {
-      Component& c = *n->components_[i];
+  for (size_t k = from; k < to; ++k)
+    for (size_t i = 0; i < subtree_[k]->components_.size(); ++i) {
+      Component& c = *subtree_[k]->components_[i];
       if (auto* b = dynamic_cast<Behaviour*>(&c)) RemoveFromLists(*b);
       if (c.awoken_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
+  subtree_.resize(from);
   Unlink(object);
 }
 
@@ -519,8 +525,10 @@ void Engine::FlushRemovals() {
     std::erase_if(delayed_, [](const PendingRemoval& d) { return !d.target.alive(); });
   }
   // OnDestroy may ask for more removals; they are carried out in this frame too.
+  // The lists taken are kept for the next frame's requests: no allocation in steady state.
   while (!removeObjects_.empty() || !removeComponents_.empty()) {
-    std::vector<RefBase> objects, components;
+    std::vector<RefBase>& objects = flushObjects_;
+    std::vector<RefBase>& components = flushComponents_;
     objects.swap(removeObjects_);
     components.swap(removeComponents_);
     bool freed = false;
@@ -537,6 +545,8 @@ void Engine::FlushRemovals() {
     }
     for (RefBase& r : components)
       if (auto* c = static_cast<Component*>(r.object())) DestroyComponentNow(*c);
+    objects.clear();
+    components.clear();
   }
   CompactLists();
   routines_.Compact();

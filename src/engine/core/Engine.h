@@ -18,6 +18,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/ScreenInsets.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorkerPool.h"
 
 namespace nox {
 
@@ -39,7 +40,8 @@ struct Application {
 // The engine context: scenes and their objects, time, input, the shared
 // random generator, the log, the screen, the systems, and the frame loop.
 // Everything the game reads as an engine global lives here; each test makes
-// a fresh one. Single-threaded.
+// a fresh one. Frames run on the calling thread; the engine's own passes may
+// share out pure work through `workers()` and wait for it.
 class Engine {
   friend class SceneManager;  // completes scene loads at the frame's end with UnloadSceneNow
 
@@ -73,6 +75,8 @@ class Engine {
   Screen& screen() { return screen_; }
   Application& application() { return application_; }
   RoutineScheduler& routines() { return routines_; }
+  // This engine's worker threads (hardware cores, at most 4, unless set).
+  WorkerPool& workers() { return workers_; }
   // Component classes by asset name.
   ComponentRegistry& components() { return components_; }
 
@@ -161,6 +165,7 @@ class Engine {
   Input input_;
   Random random_;
   Log log_;
+  WorkerPool workers_;
   Screen screen_;
   Application application_;
   RoutineScheduler routines_;
@@ -189,6 +194,9 @@ class Engine {
   std::vector<PendingRemoval> delayed_;
   std::vector<RefBase> removeObjects_;
   std::vector<RefBase> removeComponents_;
+  std::vector<RefBase> flushObjects_;     // FlushRemovals' lists, kept for their room
+  std::vector<RefBase> flushComponents_;
+  std::vector<SceneObject*> subtree_;     // DestroyNow's stack of subtrees
 
   int frameDepth_ = 0;
   std::vector<Scene*> deferredUnloads_;

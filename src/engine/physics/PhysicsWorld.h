@@ -26,6 +26,11 @@ struct PhysicsSettings {
   bool analyticTriggerTests = true;
   // Measure the phases of each step into PhysicsStats (two clock reads per phase).
   bool profile = false;
+  // A step shares work out on the engine's workers only from this many
+  // colliders (sync and read-back) or trigger pairs up: below, the threads'
+  // wake-up and the data's trip between cores cost more than they save.
+  size_t sharedColliders = 4096;
+  size_t sharedPairs = 32768;
 };
 
 // What the last step did; the timings only with PhysicsSettings::profile.
@@ -79,7 +84,9 @@ struct PhysicsStats {
 // write to state outside the engine must keep it alive until then).
 //
 // Queries see the world as of the last step, plus colliders added since.
-// Single-threaded, like the engine.
+// Called from the main thread only. A step shares out the per-collider parts
+// of the sync, the read-back and the trigger tests on the engine's workers
+// and applies their results in order, so it does the same with any count.
 class PhysicsWorld final : public EngineSystem {
  public:
   explicit PhysicsWorld(Engine& engine, PhysicsSettings settings = {});

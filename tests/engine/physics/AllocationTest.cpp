@@ -1,11 +1,15 @@
 // A physics step in steady state allocates nothing: every list it fills is
-// kept from step to step. Counts the global operator new of this test program.
+// kept from step to step, and a crowd whose shots come and go reuses what
+// earlier shots grew. Counts the global operator new of this test program.
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
 #include "PhysicsTest.h"
 
+// The replacement pair is malloc/free underneath, which GCC cannot see through.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<long> gAllocations{0};
 }
@@ -50,6 +54,84 @@ TEST_F(PhysicsTest, StepsInSteadyStateAllocateNothing) {
   EXPECT_EQ(gAllocations.load() - before, 0);
   EXPECT_GT(physics.stats().triggerPairs, 30u);
 }
+
+// Walks back and forth along x, so that its volume leaves and meets others.
+struct Walker final : Behaviour {
+  float speed = 3.0f;
+  float home = 0;
+  void FixedUpdate() override {
+    Vector3 p = transform().position();
+    if (std::abs(p.x - home) > 4.0f) speed = p.x > home ? -std::abs(speed) : std::abs(speed);
+    GetComponent<Rigidbody>()->MovePosition(p + Vector3(speed * kStep, 0, 0));
+  }
+};
+
+// A small trigger flying along z that goes after a few frames.
+struct Shot final : Behaviour {
+  int framesLeft = 25;
+  void FixedUpdate() override {
+    transform().SetPosition(transform().position() + Vector3(0, 0, 10.0f * kStep));
+    if (--framesLeft == 0) engine().Destroy(sceneObject());
+  }
+};
+
+// One thread, or four with every pass of the step shared out.
+class ShotsTest : public PhysicsTest, public ::testing::WithParamInterface<int> {
+ protected:
+  static PhysicsSettings SettingsFor(int threads) {
+    PhysicsSettings s;
+    if (threads > 1) {
+      s.sharedColliders = 16;
+      s.sharedPairs = 64;
+    }
+    return s;
+  }
+  ShotsTest() : PhysicsTest(SettingsFor(GetParam())) { engine.workers().SetThreads(GetParam()); }
+};
+
+// Frames with and without a new shot, once the crowd has met every count of
+// shots it will see: only the frames that make a shot allocate (the shot's
+// object and components), never the step, the reports or the removals.
+TEST_P(ShotsTest, CrowdWithShotsComingAndGoingAllocatesOnlyForNewShots) {
+  for (int i = 0; i < 40; ++i) {
+    const float x = static_cast<float>(i % 8) * 2.5f, z = static_cast<float>(i / 8) * 2.5f;
+    SceneObject& o = At("fighter", {x, 1, z});
+    Capsule(o, 0.5f, 2.0f);
+    Body(o, true, false);
+    Sphere(o, 3.0f, true);
+    auto& w = o.AddComponent<Walker>();
+    w.home = x;
+    w.speed = i % 2 ? 3.0f : -2.0f;
+    o.AddComponent<Counter>();
+  }
+  auto shoot = [&](int frame) {
+    SceneObject& o = At("shot", {static_cast<float>(frame % 8) * 2.5f, 1, -3});
+    Sphere(o, 0.1f, true);
+    o.AddComponent<Shot>();
+  };
+  // One shot every third frame, the last one in every 60 without.
+  auto shotFrame = [](int frame) { return frame % 3 == 0 && frame % 60 != 57; };
+  for (int frame = 0; frame < 600; ++frame) {  // warm-up: every count of shots in flight, many times over
+    if (shotFrame(frame)) shoot(frame);
+    Steps(1);
+  }
+  long quiet = 0, quietFrames = 0;
+  for (int frame = 600; frame < 900; ++frame) {
+    const bool shot = shotFrame(frame);
+    if (shot) shoot(frame);
+    const long before = gAllocations.load();
+    Steps(1);
+    if (!shot) {
+      quiet += gAllocations.load() - before;
+      ++quietFrames;
+    }
+  }
+  EXPECT_GT(quietFrames, 150);
+  EXPECT_EQ(quiet, 0) << "allocations over " << quietFrames << " frames without a new shot";
+  EXPECT_GT(physics.stats().triggerPairs, 40u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ShotsTest, ::testing::Values(1, 4));
 
 }  // namespace
 }  // namespace nox::test

@@ -41,7 +41,8 @@ struct ReportLog final : Behaviour {
 
 class PhysicsTest : public EngineTest {
  protected:
-  PhysicsTest() : physics(engine.AddSystem(std::make_unique<PhysicsWorld>(engine))) {}
+  explicit PhysicsTest(PhysicsSettings settings = {})
+      : physics(engine.AddSystem(std::make_unique<PhysicsWorld>(engine, settings))) {}
   // The engine (a base member) outlives `reports`, and taking its scenes down reports leaves.
   ~PhysicsTest() override {
     for (ReportLog* r : engine.FindObjectsOfType<ReportLog>(true)) r->out = nullptr;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/WorkerPool.h"
+
 namespace nox::detail {
 
 namespace {
@@ -19,6 +21,8 @@ constexpr float kMaxCell = 1e9f;
 // How often the cell size is checked against the triggers' sizes, in steps.
 constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
+// Verdicts of the shared-out pass.
+constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3;
 
 bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -61,28 +65,48 @@ uint32_t TriggerPairs::Add(Collider* collider, uint32_t id) {
   return slot;
 }
 
-TriggerPairs::PairList::iterator TriggerPairs::FirstPairFrom(uint64_t key) {
-  return std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const Pair& p, uint64_t k) { return p.key < k; });
+// The kept pairs in which the entry comes first, as the last step left them:
+// [begin, end) of pairs_, empty when it has none. A run noted for an earlier
+// entry of the slot, or for a step in which this entry had none, is told
+// apart by its first pair.
+std::pair<size_t, size_t> TriggerPairs::RunOf(uint32_t slot) const {
+  if (slot >= runs_.size()) return {0, 0};
+  const Run r = runs_[slot];
+  if (r.count == 0 || size_t(r.begin) + r.count > pairs_.size()) return {0, 0};
+  const Pair& first = pairs_[r.begin];
+  if (first.a != slot || (first.key >> 32) != entries_[slot].id) return {0, 0};
+  return {r.begin, size_t(r.begin) + r.count};
+}
+
+// Notes where each entry's run starts as the kept pairs are written in key order.
+void TriggerPairs::NoteRun(const Pair* keep) {
+  const uint32_t at = static_cast<uint32_t>(keep - next_.data());
+  if (at == 0 || keep[-1].a != keep->a) runs_[keep->a] = {at, 0};
+  ++runs_[keep->a].count;
 }
 
 // The entry's pairs are found without walking them all: where it is the first
-// of a pair they are one run of the sorted list, and where it is the second
-// their partners share a cell of the grid with it. The pairs themselves stay,
+// of a pair they are its run of the sorted list, and where it is the second
+// their partners share a cell of the grid with it, and each pair is looked
+// up in its partner's run. The pairs themselves stay,
 // marked by the dead entry, until the next step drops them; the slot is not
 // given out again before then.
 void TriggerPairs::Remove(uint32_t slot, EventList& out) {
   const uint32_t id = entries_[slot].id;
   leaving_.clear();
-  for (auto it = FirstPairFrom(KeyOf(id, 0)); it != pairs_.end() && (it->key >> 32) == id; ++it)
-    if (it->a == slot && it->overlapping && hot_[it->b].collider) leaving_.push_back(it - pairs_.begin());
+  const auto [begin, end] = RunOf(slot);
+  for (size_t at = begin; at < end; ++at)
+    if (pairs_[at].overlapping && hot_[pairs_[at].b].collider) leaving_.push_back(at);
   if (placed_[slot].grid != 0) {
-    StartQueries(1);
-    ForEachNear(slot, [&](uint32_t j) {
+    StartQueries(stamps_, 1);
+    ForEachNear(slot, stamps_, [&](uint32_t j) {
       if (entries_[j].id >= id) return;
-      uint64_t key = KeyOf(entries_[j].id, id);
-      auto it = FirstPairFrom(key);
-      if (it != pairs_.end() && it->key == key && it->b == slot && it->overlapping)
-        leaving_.push_back(it - pairs_.begin());
+      const uint64_t key = KeyOf(entries_[j].id, id);
+      const auto [from, to] = RunOf(j);
+      auto last = pairs_.begin() + static_cast<long>(to);
+      auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
+                                 [](const Pair& p, uint64_t k) { return p.key < k; });
+      if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
     });
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
@@ -252,7 +276,7 @@ void TriggerPairs::Unplace(uint32_t slot) {
 }
 
 // ---- finding the moved entries' pairs ----
-void TriggerPairs::Consider(uint32_t k, uint32_t j) {
+void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
   const Entry& a = entries_[k];
   const Entry& b = entries_[j];
   if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
@@ -260,16 +284,17 @@ void TriggerPairs::Consider(uint32_t k, uint32_t j) {
   if (!(a.group & b.mask) || !(b.group & a.mask)) return;
   if (a.fixed && b.fixed) return;
   if (a.owner != 0 && a.owner == b.owner) return;
-  if (a.id < b.id) fresh_.push_back({KeyOf(a.id, b.id), k, j, false});
-  else fresh_.push_back({KeyOf(b.id, a.id), j, k, false});
+  if (a.id < b.id) out.push_back({KeyOf(a.id, b.id), k, j, false});
+  else out.push_back({KeyOf(b.id, a.id), j, k, false});
 }
 
 // Every live entry that may meet `k`, once each: those sharing a cell with it
 // in the triggers' grid (and in the solids' when `k` is a trigger) and the
 // large ones, or all of them when `k` is large itself. Call StartQueries first.
 template <class F>
-void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
-  ++query_;
+void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f) const {
+  const uint32_t query = ++stamps.query;
+  uint32_t* stamp = stamps.stamp.data();
   const Placement& p = placed_[k];
   if (p.large) {
     for (uint32_t j = 0; j < entries_.size(); ++j)
@@ -281,8 +306,8 @@ void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
       for (int x = p.cells.x0; x <= p.cells.x1; ++x)
         for (uint32_t n = g.heads[Bucket(x, z)]; n != kNil; n = nodes_[n].next) {
           uint32_t j = nodes_[n].slot;
-          if (j == k || stamp_[j] == query_) continue;
-          stamp_[j] = query_;
+          if (j == k || stamp[j] == query) continue;
+          stamp[j] = query;
           f(j);
         }
     for (uint32_t j : g.large)
@@ -293,19 +318,58 @@ void TriggerPairs::ForEachNear(uint32_t k, F&& f) {
 }
 
 // Room for `count` more queries' stamps.
-void TriggerPairs::StartQueries(size_t count) {
-  stamp_.resize(entries_.size(), 0);
-  if (query_ > std::numeric_limits<uint32_t>::max() - count - 1) {
-    std::fill(stamp_.begin(), stamp_.end(), 0u);
-    query_ = 0;
+void TriggerPairs::StartQueries(Stamps& stamps, size_t count) const {
+  stamps.stamp.resize(entries_.size(), 0);
+  if (stamps.query > std::numeric_limits<uint32_t>::max() - count - 1) {
+    std::fill(stamps.stamp.begin(), stamps.stamp.end(), 0u);
+    stamps.query = 0;
   }
 }
 
-void TriggerPairs::FindFresh() {
-  StartQueries(moved_.size());
+static bool ByKey(const auto& x, const auto& y) { return x.key < y.key; }
+
+void TriggerPairs::FindFresh(const Sharing& sharing) {
+  const size_t n = moved_.size();
+  WorkerPool* pool = sharing.pool;
+  const size_t perSlice = std::max<size_t>(sharing.minMovedPerSlice, 1);
+  const size_t slices = pool ? std::min(n / perSlice, size_t(4) * static_cast<size_t>(pool->threads())) : 0;
+  if (pool && pool->threads() > 1 && slices >= 2) {
+    FindFreshShared(*pool, slices);
+    return;
+  }
+  StartQueries(stamps_, n);
   for (uint32_t k : moved_)
-    if (entries_[k].live) ForEachNear(k, [&](uint32_t j) { Consider(k, j); });
-  std::sort(fresh_.begin(), fresh_.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+    if (entries_[k].live) ForEachNear(k, stamps_, [&](uint32_t j) { Consider(k, j, fresh_); });
+  std::sort(fresh_.begin(), fresh_.end(), ByKey<Pair, Pair>);
+}
+
+// The moved entries in slices searched on the workers, each into its own
+// list, sorted there; the lists merged here. Every pair is found by exactly
+// one moved entry and keys are unique, so the result is the one-thread one.
+void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
+  const size_t n = moved_.size();
+  if (slices_.size() < slices) slices_.resize(slices);
+  for (size_t s = 0; s < slices; ++s) {
+    StartQueries(slices_[s].stamps, n);
+    slices_[s].found.clear();
+  }
+  pool.For(slices, 1, [this, n, slices](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) {
+      Slice& slice = slices_[s];
+      for (size_t i = n * s / slices; i < n * (s + 1) / slices; ++i) {
+        const uint32_t k = moved_[i];
+        if (entries_[k].live) ForEachNear(k, slice.stamps, [&](uint32_t j) { Consider(k, j, slice.found); });
+      }
+      std::sort(slice.found.begin(), slice.found.end(), ByKey<Pair, Pair>);
+    }
+  });
+  fresh_.assign(slices_[0].found.begin(), slices_[0].found.end());
+  for (size_t s = 1; s < slices; ++s) {
+    const PairList& found = slices_[s].found;
+    merged_.resize(fresh_.size() + found.size());
+    std::merge(fresh_.begin(), fresh_.end(), found.begin(), found.end(), merged_.begin(), ByKey<Pair, Pair>);
+    fresh_.swap(merged_);
+  }
 }
 
 // ---- the step ----
@@ -329,15 +393,36 @@ bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow,
   return narrow(context, entries_[i], entries_[j]);
 }
 
-void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out) {
+uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
+  if (!analytic) return kUndecided;
+  const Hot& a = hot_[i];
+  const Hot& b = hot_[j];
+  if (a.kind == WorldShape::kSphere || b.kind == WorldShape::kSphere) {
+    const Hot& s = a.kind == WorldShape::kSphere ? a : b;
+    const Hot& o = a.kind == WorldShape::kSphere ? b : a;
+    float r = s.radius + o.radius;
+    if (o.kind == WorldShape::kSphere) return (s.p0 - o.p0).sqrMagnitude() < r * r;
+    if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.p1) < r * r;
+  }
+  bool decided;
+  bool hit = OverlapsFast(entries_[i].shape, entries_[j].shape, decided);
+  return decided ? hit : kUndecided;
+}
+
+void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing) {
   ++steps_;
   fresh_.clear();
   if (!moved_.empty()) {
     if (GridStale()) Rebuild();
     else PlaceMoved();
-    FindFresh();
+    FindFresh(sharing);
   }
-  TestPairs(analytic, narrow, context, out);
+  runs_.resize(entries_.size());
+  WorkerPool* pool = sharing.pool;
+  if (pool && pool->threads() > 1 && pairs_.size() + fresh_.size() >= std::max<size_t>(sharing.minPairs, 1))
+    TestPairsShared(analytic, narrow, context, out, *pool, std::max<size_t>(sharing.minPairs / 4, 1));
+  else
+    TestPairs(analytic, narrow, context, out);
   for (uint32_t k : moved_) hot_[k].moved = false;
   moved_.clear();
   free_.insert(free_.end(), released_.begin(), released_.end());
@@ -396,11 +481,89 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     }
     p.overlapping = now;
     overlaps_ += now;
-    *keep++ = p;
+    *keep = p;
+    NoteRun(keep++);
   }
   out.resize(static_cast<size_t>(ev - out.data()));
   next_.resize(static_cast<size_t>(keep - next_.data()));
   pairs_.swap(next_);
+}
+
+// TestPairs in three passes, for large crowds on several threads: the merge
+// of kept and fresh pairs in key order (on this thread), the closed-form
+// tests of the merged pairs (shared out, each writing its own verdict), then
+// on this thread again, in key order, Bullet's tests for the pairs without a
+// closed form and the reports, exactly as TestPairs makes them.
+void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool,
+                                   size_t grain) {
+  Merge();
+  const size_t n = work_.size();
+  pool.For(n, grain, [this, analytic](size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k)
+      if (verdicts_[k] != kLeaveOnly) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
+  });
+  overlaps_ = 0;
+  const size_t queued = out.size();
+  out.resize(queued + n);
+  next_.resize(n);
+  PhysicsEvent* ev = out.data() + queued;
+  Pair* keep = next_.data();
+  for (size_t k = 0; k < n; ++k) {
+    Pair p = work_[k];
+    Collider* a = hot_[p.a].collider;
+    Collider* b = hot_[p.b].collider;
+    if (verdicts_[k] == kLeaveOnly) {
+      *ev++ = {PhysicsEvent::kTriggerExit, a, b};
+      continue;
+    }
+    bool now = verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b]) : verdicts_[k] == kYes;
+    if (now || p.overlapping) {
+      PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
+                                : p.overlapping ? PhysicsEvent::kTriggerStay
+                                                : PhysicsEvent::kTriggerEnter;
+      *ev++ = {kind, a, b};
+    }
+    p.overlapping = now;
+    overlaps_ += now;
+    *keep = p;
+    NoteRun(keep++);
+  }
+  out.resize(static_cast<size_t>(ev - out.data()));
+  next_.resize(static_cast<size_t>(keep - next_.data()));
+  pairs_.swap(next_);
+}
+
+// The kept and fresh pairs in key order, as TestPairs walks them: the pairs to
+// test, with what they were last step, and between them the kept pairs that
+// only leave (a moved entry that did not find them again).
+void TriggerPairs::Merge() {
+  const size_t kept = pairs_.size(), found = fresh_.size();
+  work_.resize(kept + found);
+  verdicts_.resize(kept + found);
+  size_t n = 0, i = 0, f = 0;
+  while (i < kept || f < found) {
+    Pair p;
+    uint8_t verdict = kNo;
+    if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
+      p = pairs_[i++];
+      if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
+      if (hot_[p.a].moved || hot_[p.b].moved) {
+        if (!p.overlapping) continue;
+        verdict = kLeaveOnly;
+      }
+    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
+      const Pair& last = pairs_[i++];
+      p = fresh_[f++];
+      p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
+    } else {
+      p = fresh_[f++];
+    }
+    work_[n] = p;
+    verdicts_[n] = verdict;
+    ++n;
+  }
+  work_.resize(n);
+  verdicts_.resize(n);
 }
 
 // ---- queries ----

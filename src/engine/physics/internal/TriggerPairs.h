@@ -11,6 +11,7 @@
 // and every walking body re-placed in Bullet's tree was tested against the
 // large volumes around it. Internal to the physics library.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Vector3.h"
@@ -18,6 +19,10 @@
 #include "engine/physics/internal/PhysicsEvent.h"
 
 class btCollisionObject;
+
+namespace nox {
+class WorkerPool;
+}
 
 namespace nox::detail {
 
@@ -45,8 +50,17 @@ class TriggerPairs {
   // A new pose: `lo` and `hi` are the shape's own bounds.
   void SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, Vector3 hi);
 
-  // Tests the pairs at the current shapes and appends enter, stay and leave reports in key order.
-  void Step(bool analytic, Narrow narrow, void* context, EventList& out);
+  // Work a step may share out: the pool, and from how much work up.
+  struct Sharing {
+    WorkerPool* pool = nullptr;
+    size_t minPairs = 0;        // pairs to test, for the tests to be shared out
+    size_t minMovedPerSlice = 0;  // moved entries per slice of the search for their pairs
+  };
+  // Tests the pairs at the current shapes and appends enter, stay and leave
+  // reports in key order. With a pool of several threads the search for moved
+  // entries' pairs and the closed-form tests are shared out; `narrow` is only
+  // ever called on this thread.
+  void Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing);
 
   const Entry& entry(uint32_t slot) const { return entries_[slot]; }
   // Live trigger entries whose padded bounds meet the box, or the ray from
@@ -101,14 +115,34 @@ class TriggerPairs {
   void Place(uint32_t slot);
   void Unplace(uint32_t slot);
   void PlaceMoved();
-  void FindFresh();
+  // Stamps that keep one query from visiting an entry twice; a shared-out
+  // search has a set per slice.
+  struct Stamps {
+    std::vector<uint32_t> stamp;
+    uint32_t query = 0;
+  };
+  // A slice of the moved entries searched on a worker: its stamps and what it found, sorted.
+  struct Slice {
+    Stamps stamps;
+    PairList found;
+  };
+  void FindFresh(const Sharing& sharing);
+  void FindFreshShared(WorkerPool& pool, size_t slices);
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
-  PairList::iterator FirstPairFrom(uint64_t key);  // the first pair with this key or a later one
-  void StartQueries(size_t count);
+  void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
+  void Merge();
+  struct Run {
+    uint32_t begin = 0, count = 0;
+  };
+  std::pair<size_t, size_t> RunOf(uint32_t slot) const;
+  void NoteRun(const Pair* keep);
+  void StartQueries(Stamps& stamps, size_t count) const;
   template <class F>
-  void ForEachNear(uint32_t k, F&& f);
-  void Consider(uint32_t k, uint32_t j);
+  void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
+  void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
+  // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
+  uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
 
   std::vector<Entry> entries_;
   std::vector<Hot> hot_;
@@ -119,6 +153,10 @@ class TriggerPairs {
   PairList pairs_;   // sorted by key
   PairList fresh_;   // the moved entries' pairs, found anew
   PairList next_;
+  // The shared-out pass: the pairs to decide in key order (the kept pairs that
+  // only leave among them), and each one's verdict.
+  PairList work_;
+  std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
   size_t overlaps_ = 0;
   size_t live_ = 0;
 
@@ -130,8 +168,10 @@ class TriggerPairs {
   std::vector<Node> nodes_;
   uint32_t freeNode_ = ~0u;
   std::vector<Placement> placed_;
-  std::vector<uint32_t> stamp_;
-  uint32_t query_ = 0;
+  Stamps stamps_;               // for the queries on the calling thread
+  std::vector<Slice> slices_;   // kept from step to step for their room
+  PairList merged_;             // scratch of the slices' merge
+  std::vector<Run> runs_;       // per slot: its run of pairs_ (see RunOf)
 };
 
 }  // namespace nox::detail

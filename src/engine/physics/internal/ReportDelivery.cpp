@@ -1,0 +1,139 @@
+// Trigger and collision reports, delivered to the behaviours that listen.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/internal/WorldState.h"
+
+namespace nox {
+
+using detail::ChainVersion;
+using detail::ClampLayer;
+using detail::ColliderProxy;
+using detail::CollisionRecord;
+using detail::FromBt;
+using detail::PairRecord;
+using detail::PhysicsEvent;
+using detail::ProxyOf;
+using detail::ToBt;
+using detail::TriggerPairs;
+using detail::PoseOf;
+using detail::WorldPose;
+using detail::WorldShape;
+
+// Whether a component is a behaviour, remembered per class in a small
+// direct-mapped table: a dynamic_cast per component per report was a
+// quarter of a crowded step.
+Behaviour* PhysicsWorld::Impl::AsBehaviour(Component* c) {
+  const std::type_info* type = &typeid(*c);
+  TypeSlot& slot = behaviourTypes[(reinterpret_cast<uintptr_t>(type) >> 4) % behaviourTypes.size()];
+  if (slot.type != type) {
+    slot.type = type;
+    slot.isBehaviour = dynamic_cast<Behaviour*>(c) != nullptr;
+  }
+  return slot.isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
+}
+
+namespace {
+
+// The behaviours of a collider's object that override a physics callback,
+// listed again only when the object's components changed, and looked at
+// once per dispatch: within one no component can go away (removal waits for
+// the end of the frame), and behaviours added by a report hear from the next
+// dispatch on. A behaviour's callbacks are fixed before it joins an object.
+// The union of their callbacks lets a report to an object nobody listens on
+// cost one test.
+constexpr unsigned kPhysicsCallbacks =
+    Behaviour::kTriggerEnter | Behaviour::kTriggerStay | Behaviour::kTriggerExit | Behaviour::kCollisionEnter;
+
+}  // namespace
+
+// A collider that moves with a rigid body on another object (a volume on a
+// child of a compound body) reports to that body's object too, after its
+// own: listeners on the root hear every part, each report once.
+void PhysicsWorld::Impl::ListListeners(Collider& c) {
+  c.listenersSerial_ = dispatchSerial;
+  const SceneObject& object = c.sceneObject();
+  const Rigidbody* body = c.attachedRigidbody();
+  const SceneObject* bodyObject = body && &body->sceneObject() != &object ? &body->sceneObject() : nullptr;
+  const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
+  if (c.listenersVersion_ == object.componentsVersion() && c.listenersBody_ == bodyObject &&
+      c.listenersBodyVersion_ == bodyVersion)
+    return;
+  c.listenersVersion_ = object.componentsVersion();
+  c.listenersBody_ = bodyObject;
+  c.listenersBodyVersion_ = bodyVersion;
+  c.listeners_.clear();
+  c.listenerMask_ = 0;
+  auto add = [&](const SceneObject& o) {
+    for (const auto& comp : o.components()) {
+      Behaviour* b = AsBehaviour(comp.get());
+      if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
+      c.listeners_.push_back(b);
+      c.listenerMask_ |= b->callbackMask();
+    }
+  };
+  add(object);
+  if (bodyObject) add(*bodyObject);
+  c.soleListener_ = c.listeners_.size() == 1 ? c.listeners_[0] : nullptr;
+}
+
+// Only behaviours whose class overrides the callback are called: a crowd of
+// overlapping volumes makes stay reports the bulk of a step.
+template <class F>
+void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call) {
+  if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
+    ListListeners(receiver);
+  if (!(receiver.listenerMask_ & callbackBit)) return;
+  // One listener, the usual case, is read from the collider itself.
+  Behaviour* const* at = receiver.soleListener_ ? &receiver.soleListener_ : receiver.listeners_.data();
+  Behaviour* const* end = receiver.soleListener_ ? at + 1 : at + receiver.listeners_.size();
+  for (; at != end; ++at)
+    if (Behaviour* b = *at; b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
+}
+
+void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
+  Collider& a = *e.a;
+  Collider& b = *e.b;
+  switch (e.kind) {
+    case PhysicsEvent::kNone:
+      return;
+    case PhysicsEvent::kTriggerEnter:
+      Deliver(a, Behaviour::kTriggerEnter, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(b); });
+      Deliver(b, Behaviour::kTriggerEnter, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(a); });
+      break;
+    case PhysicsEvent::kTriggerStay:
+      Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
+      Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
+      break;
+    case PhysicsEvent::kTriggerExit:
+      Deliver(a, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(b); });
+      Deliver(b, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(a); });
+      break;
+    case PhysicsEvent::kCollisionEnter: {
+      const CollisionRecord& r = collisions[e.collision];
+      Collision toA{&b, b.attachedRigidbody(), {contacts.data() + r.contactsA, r.contactCount},
+                    r.velocityOfBRelativeToA};
+      Collision toB{&a, a.attachedRigidbody(), {contacts.data() + r.contactsB, r.contactCount},
+                    -r.velocityOfBRelativeToA};
+      Deliver(a, Behaviour::kCollisionEnter, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toA); });
+      Deliver(b, Behaviour::kCollisionEnter, "OnCollisionEnter", [&](Behaviour& x) { x.OnCollisionEnter(toB); });
+      break;
+    }
+  }
+  ++self.stats_.reports;
+}
+
+void PhysicsWorld::Impl::DispatchAll() {
+  dispatching = true;
+  ++dispatchSerial;
+  for (size_t i = 0; i < events.size(); ++i) {
+    PhysicsEvent e = events[i];  // a report may add leaves, moving the list
+    Dispatch(e);
+  }
+  events.clear();
+  contacts.clear();
+  collisions.clear();
+  dispatching = false;
+}
+
+}  // namespace nox
