@@ -2,32 +2,47 @@
 
 namespace nox {
 
+// Lighting per vertex: a directional light is constant across a flat face,
+// so boxes come out as lit per pixel, and round bodies are finely enough
+// divided for the shading to stay smooth.
 const char* const Shaders::kLitVertex = R"(#version 300 es
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec3 aNormal;
 uniform highp mat4 uModel;
 uniform highp mat4 uViewProjection;
 uniform highp mat3 uNormalMatrix;
+uniform highp vec4 uColor;
+uniform highp vec3 uLightDirection;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uAmbient;
 out highp vec3 vWorld;
-out highp vec3 vNormal;
+out mediump vec4 vColor;
 void main() {
   highp vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  highp vec3 n = normalize(uNormalMatrix * aNormal);
+  highp float diffuse = max(dot(n, -uLightDirection), 0.0);
+  vColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
   gl_Position = uViewProjection * world;
+}
+)";
+
+// No discard here, so the depth test can run before the pixel is shaded.
+const char* const Shaders::kLitFragment = R"(#version 300 es
+precision mediump float;
+in mediump vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
 }
 )";
 
 // The dissolve noise is a hash of the world position in small cells, so a
 // surface fades in or out as a fixed speckle pattern.
-const char* const Shaders::kLitFragment = R"(#version 300 es
+const char* const Shaders::kLitDissolveFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
-in highp vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+in mediump vec4 vColor;
 uniform float uDissolve;
 out vec4 fragColor;
 highp float Hash(highp vec3 p) {
@@ -36,10 +51,30 @@ highp float Hash(highp vec3 p) {
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
 void main() {
-  if (uDissolve > 0.0 && Hash(floor(vWorld * 14.0)) < uDissolve) discard;
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
+  if (Hash(floor(vWorld * 14.0)) < uDissolve) discard;
+  fragColor = vColor;
+}
+)";
+
+// One triangle that covers the whole frame (made from the vertex number, no
+// buffer), sampling a picture of the frame's shape: the world drawn at a
+// render scale, stretched over the frame.
+const char* const Shaders::kPictureVertex = R"(#version 300 es
+out highp vec2 vUv;
+void main() {
+  highp vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const Shaders::kPictureFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uPicture, vUv);
 }
 )";
 
