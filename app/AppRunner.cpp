@@ -153,6 +153,9 @@ bool AppRunner::SetUpGraphics(Engine& engine, Window& window, Mode mode, Graphic
     return false;
   }
   graphics->renderer().SetRenderScale(options_.renderScale);
+  // Missing surface pictures cost only the look: the scene draws flat colours.
+  if (!graphics->renderer().LoadSurfaceTextures(options_.assetRoot + "/textures", error))
+    err_ << "nox: surface pictures: " << error << "\n";
   if (mode == Mode::Screenshot && !graphics->UseOffscreenTarget()) {
     err_ << "nox: cannot make an offscreen framebuffer of " << engine.screen().width << "x" << engine.screen().height
          << "\n";

@@ -45,7 +45,10 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   Matrix4x4 viewProjection = list.view.projection * list.view.view;
   // Every quad of the frame is laid out and uploaded before anything draws.
   quads_.Reset();
-  if (list.hasView) AddBillboards(list, viewProjection);
+  if (list.hasView) {
+    AddShadows(list, viewProjection);
+    AddBillboards(list, viewProjection);
+  }
   AddScreen(list, width, height, viewProjection);
   quads_.Upload();
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -88,10 +91,14 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
   }
   scene_.Draw(list, viewProjection);
   Mark(FrameCosts::kScene);
-  // Lines and particles: depth-tested against the meshes, not written.
+  // Shadows, lines and particles: depth-tested against the meshes, not
+  // written, so what stands on a shadow hides it.
   gl_.Enable(GL_BLEND);
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
+  gl_.DepthFunc(GL_LEQUAL);
+  quads_.Draw(shadows_);
+  gl_.DepthFunc(GL_LESS);
   quads_.Draw(billboards_);
   gl_.DepthMask(GL_TRUE);
   Mark(FrameCosts::kEffects);
@@ -107,6 +114,23 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
     gl_.BindVertexArray(pictureVao_);
     gl_.DrawArrays(GL_TRIANGLES, 0, 3);
     Mark(FrameCosts::kUpscale);
+  }
+}
+
+// Shadows lie this far above the ground so they win the depth test against
+// it without a polygon offset.
+constexpr float kShadowLift = 0.015f;
+
+// Flat on the ground, each a quad of the blob picture (the built-in disc
+// while there is none), all in one draw.
+void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
+  shadows_ = quads_.Begin(viewProjection.m);
+  const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
+  for (const ShadowDraw& s : list.shadows) {
+    const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
+    const float r = s.radius;
+    Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
+    quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
   }
 }
 

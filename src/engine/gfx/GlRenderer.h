@@ -39,6 +39,9 @@ class GlRenderer {
   void SetRenderScale(float scale);
   float renderScale() const { return renderScale_; }
   const ScenePass& scenePass() const { return scene_; }
+  // Reads the scene's surface pictures (see SurfaceTextures); the scene
+  // draws with flat colours where they are missing.
+  bool LoadSurfaceTextures(const std::string& folder, std::string& error) { return scene_.LoadTextures(folder, error); }
 
   const Font& font() const { return font_; }
   const GlApi& gl() const { return gl_; }
@@ -46,6 +49,7 @@ class GlRenderer {
  private:
   void Clear(const DrawList& list);
   void DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
+  void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
@@ -58,7 +62,7 @@ class GlRenderer {
   const GlApi& gl_;
   ScenePass scene_;
   QuadBatch quads_;
-  size_t billboards_ = 0, screen_ = 0;  // the quad groups
+  size_t shadows_ = 0, billboards_ = 0, screen_ = 0;  // the quad groups
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderTarget> world_;  // the world at the render scale
   ShaderProgram picture_;

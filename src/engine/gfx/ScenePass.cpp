@@ -17,6 +17,10 @@ void NormalMatrix(const Matrix4x4& world, float out[9]) {
     for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.at(r, c);
 }
 
+// Meshes no longer than this along any axis are bodies: they get a
+// highlight and a rim.
+constexpr float kBodySize = 3.0f;
+
 // Every unit mesh fits in a sphere of this radius around its origin (the
 // cylinder, of diameter 1 and height 2, is the widest).
 constexpr float kUnitRadius = 1.12f;
@@ -43,6 +47,8 @@ bool InView(const Matrix4x4& vp, const Matrix4x4& world) {
 
 bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.color.a >= 1.0f; }
 
+bool Pictured(Surface s) { return s == Surface::Ground || s == Surface::Wall || s == Surface::Crate; }
+
 }  // namespace
 
 bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
@@ -55,27 +61,35 @@ bool ScenePass::Program::Build(const char* name, const char* fragment, std::stri
   lightColor = shader.Uniform("uLightColor");
   ambient = shader.Uniform("uAmbient");
   dissolve = shader.Uniform("uDissolve");
+  eye = shader.Uniform("uEye");
+  surface = shader.Uniform("uSurface");
+  tileSize = shader.Uniform("uTileSize");
+  picture = shader.Uniform("uPicture");
+  body = shader.Uniform("uBody");
   return true;
 }
 
-ScenePass::ScenePass(const GlApi& gl) : gl_(gl), opaque_(gl), dissolving_(gl) {}
+ScenePass::ScenePass(const GlApi& gl) : gl_(gl), plain_(gl), pictured_(gl), dissolving_(gl), textures_(gl) {}
 
 bool ScenePass::Init(std::string& error) {
-  if (!opaque_.Build("lit", Shaders::kLitFragment, error)) return false;
+  if (!plain_.Build("lit", Shaders::kLitFragment, error)) return false;
+  if (!pictured_.Build("lit pictured", Shaders::kLitPictureFragment, error)) return false;
   if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
   meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
   meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
   meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
   meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
   meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
-  near_.reserve(512);
+  plainNear_.reserve(512);
+  picturedNear_.reserve(128);
   blended_.reserve(128);
   overlays_.reserve(128);
   return true;
 }
 
 void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
-  near_.clear();
+  plainNear_.clear();
+  picturedNear_.clear();
   blended_.clear();
   overlays_.clear();
   for (uint32_t i = 0; i < list.meshes.size(); ++i) {
@@ -87,12 +101,13 @@ void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
       // The clip-space w of the centre grows with the distance along the view.
       const float w = vp.at(3, 0) * m.world.at(0, 3) + vp.at(3, 1) * m.world.at(1, 3) +
                       vp.at(3, 2) * m.world.at(2, 3) + vp.at(3, 3);
-      near_.push_back({w, i});
+      (Pictured(m.surface) ? picturedNear_ : plainNear_).push_back({w, i});
     } else {
       blended_.push_back(i);
     }
   }
-  std::sort(near_.begin(), near_.end());
+  std::sort(plainNear_.begin(), plainNear_.end());
+  std::sort(picturedNear_.begin(), picturedNear_.end());
 }
 
 void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection) {
@@ -102,6 +117,8 @@ void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProje
   gl_.Uniform3f(p.lightDirection, l.direction.x, l.direction.y, l.direction.z);
   gl_.Uniform3f(p.lightColor, l.color.r, l.color.g, l.color.b);
   gl_.Uniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+  gl_.Uniform3f(p.eye, list.view.position.x, list.view.position.y, list.view.position.z);
+  gl_.Uniform1i(p.picture, 0);
 }
 
 void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
@@ -111,6 +128,11 @@ void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
   gl_.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
   gl_.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
   if (p.dissolve >= 0) gl_.Uniform1f(p.dissolve, m.dissolve);
+  gl_.Uniform1i(p.surface, static_cast<int>(m.surface));
+  gl_.Uniform1f(p.tileSize, m.tileSize > 0.0f ? m.tileSize : 2.0f);
+  const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
+  gl_.Uniform1f(p.body, size <= kBodySize ? 1.0f : 0.0f);
+  if (Pictured(m.surface)) textures_.Bind(m.surface, 0);
   meshes_[static_cast<size_t>(m.shape)]->Draw();
   ++drawn_;
 }
@@ -127,8 +149,10 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   gl_.FrontFace(GL_CW);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_BLEND);
-  Use(opaque_, list, viewProjection);
-  for (const auto& [distance, i] : near_) DrawMesh(opaque_, list.meshes[i]);
+  Use(plain_, list, viewProjection);
+  for (const auto& [distance, i] : plainNear_) DrawMesh(plain_, list.meshes[i]);
+  if (!picturedNear_.empty()) Use(pictured_, list, viewProjection);
+  for (const auto& [distance, i] : picturedNear_) DrawMesh(pictured_, list.meshes[i]);
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
   for (uint32_t i : blended_) DrawMesh(dissolving_, list.meshes[i]);

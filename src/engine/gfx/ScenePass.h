@@ -8,20 +8,27 @@
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/GpuMesh.h"
 #include "engine/gfx/ShaderProgram.h"
+#include "engine/gfx/SurfaceTextures.h"
 
 namespace nox {
 
 // The lit 3D pass, shaped for renderers that shade in software as well as
 // phone GPUs, where the cost is in the pixels: meshes outside the view are
-// skipped; opaque meshes draw first, nearest first and without blending, so
-// the depth test rejects hidden pixels before they are shaded; lighting is
-// worked out per vertex (exact on the flat faces of boxes) so the pixel
-// shader only passes a colour on; only dissolving meshes use the shader
-// that can discard pixels. Then blended meshes, then overlays.
+// skipped; opaque meshes draw first without blending, bodies before the
+// pictured level (ground, walls, crates) and each nearest first, so the
+// depth test rejects hidden pixels before they are shaded; lighting, rim
+// and picture coordinates are worked out per vertex (exact on the flat
+// faces of boxes), so a pixel costs at most one picture fetch; only
+// dissolving meshes use the shader that can discard pixels. Then blended
+// meshes, then overlays. Blob shadows are not drawn here: they go with the
+// renderer's world quads, in one draw.
 class ScenePass {
  public:
   explicit ScenePass(const GlApi& gl);
   bool Init(std::string& error);
+  // Reads the surface pictures from a texture folder; see SurfaceTextures.
+  bool LoadTextures(const std::string& folder, std::string& error) { return textures_.Load(folder, error); }
+  const SurfaceTextures& textures() const { return textures_; }
   void Draw(const DrawList& list, const Matrix4x4& viewProjection);
 
   // Meshes the last Draw sent to GL (after the view test).
@@ -33,7 +40,7 @@ class ScenePass {
     bool Build(const char* name, const char* fragment, std::string& error);
     ShaderProgram shader;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
-          ambient = -1, dissolve = -1;
+          ambient = -1, dissolve = -1, eye = -1, surface = -1, tileSize = -1, picture = -1, body = -1;
   };
 
   void Sort(const DrawList& list, const Matrix4x4& viewProjection);
@@ -41,9 +48,11 @@ class ScenePass {
   void DrawMesh(const Program& p, const MeshDraw& m);
 
   const GlApi& gl_;
-  Program opaque_, dissolving_;
+  Program plain_, pictured_, dissolving_;
   std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
-  std::vector<std::pair<float, uint32_t>> near_;  // opaque: distance, index
+  SurfaceTextures textures_;
+  // Opaque meshes by distance: bodies and glowing ones, then the pictured level.
+  std::vector<std::pair<float, uint32_t>> plainNear_, picturedNear_;
   std::vector<uint32_t> blended_, overlays_;
   size_t drawn_ = 0;
 };

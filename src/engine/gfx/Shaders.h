@@ -8,6 +8,7 @@ namespace nox {
 struct Shaders {
   static const char* const kLitVertex;
   static const char* const kLitFragment;
+  static const char* const kLitPictureFragment;
   static const char* const kLitDissolveFragment;
   static const char* const kPictureVertex;
   static const char* const kPictureFragment;
