@@ -1,6 +1,7 @@
 #include "engine/gfx/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/SpriteImages.h"
@@ -121,10 +122,50 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
 // it without a polygon offset.
 constexpr float kShadowLift = 0.015f;
 
-// Flat on the ground, each a quad of the blob picture (the built-in disc
-// while there is none), all in one draw.
+// Joints between ground tiles: this wide, this dark over the ground.
+constexpr float kJointWidth = 0.05f;
+constexpr float kJointDarkness = 0.3f;
+// More joints than this per ground mesh and direction are left out (a
+// tiny tile size on a huge ground).
+constexpr int kMaxJoints = 400;
+
+// The ground's tiles are marked by dark joints every `tileSize` world units
+// on its top face, whole multiples of the tile size in the world's x and z,
+// so the floor shows the motion across it. They are thin quads over the
+// flat ground rather than a picture sampled on every ground pixel, which
+// costs a software renderer a third of its frame rate at phone size.
+void GlRenderer::AddJoints(const MeshDraw& ground) {
+  const float top = ground.shape == MeshKind::Plane ? 0.0f : 0.5f;
+  float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f, y = -1e30f;
+  for (float u : {-0.5f, 0.5f}) {
+    for (float v : {-0.5f, 0.5f}) {
+      const Vector3 c = ground.world.MultiplyPoint3x4({u, top, v});
+      x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), z0 = std::min(z0, c.z), z1 = std::max(z1, c.z);
+      y = std::max(y, c.y);
+    }
+  }
+  const float step = ground.tileSize;
+  if (!(step > 0.0f) || (x1 - x0) / step > kMaxJoints || (z1 - z0) / step > kMaxJoints) return;
+  y += kShadowLift * 0.5f;
+  const float h = kJointWidth * 0.5f;
+  const Color dark{0, 0, 0, kJointDarkness};
+  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
+    Vector3 c[4] = {{x - h, y, z0}, {x + h, y, z0}, {x + h, y, z1}, {x - h, y, z1}};
+    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
+  }
+  for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
+    Vector3 c[4] = {{x0, y, z - h}, {x1, y, z - h}, {x1, y, z + h}, {x0, y, z + h}};
+    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
+  }
+}
+
+// Ground joints, then the blob shadows flat on the ground, each a quad of
+// the blob picture (the built-in disc while there is none): one group of
+// world quads, drawn in two calls.
 void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
   shadows_ = quads_.Begin(viewProjection.m);
+  for (const MeshDraw& m : list.meshes)
+    if (m.surface == Surface::Ground && !m.overlay) AddJoints(m);
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
   for (const ShadowDraw& s : list.shadows) {
     const Vector3 c = s.position + Vector3(0, kShadowLift, 0);

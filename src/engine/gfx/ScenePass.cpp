@@ -47,7 +47,7 @@ bool InView(const Matrix4x4& vp, const Matrix4x4& world) {
 
 bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.color.a >= 1.0f; }
 
-bool Pictured(Surface s) { return s == Surface::Ground || s == Surface::Wall || s == Surface::Crate; }
+bool Pictured(Surface s) { return s == Surface::Wall || s == Surface::Crate; }
 
 }  // namespace
 

@@ -14,8 +14,8 @@ namespace nox {
 
 // The lit 3D pass, shaped for renderers that shade in software as well as
 // phone GPUs, where the cost is in the pixels: meshes outside the view are
-// skipped; opaque meshes draw first without blending, bodies before the
-// pictured level (ground, walls, crates) and each nearest first, so the
+// skipped; opaque meshes draw first without blending, bodies and the flat
+// ground before the pictured walls and crates, each nearest first, so the
 // depth test rejects hidden pixels before they are shaded; lighting, rim
 // and picture coordinates are worked out per vertex (exact on the flat
 // faces of boxes), so a pixel costs at most one picture fetch; only

@@ -10,9 +10,9 @@ namespace nox {
 // outline reads against the ground (large plain meshes, uBody 0, have too
 // few vertices for either to show right, and need no outline); walls and bodies darken where they meet the floor.
 // The pictures' coordinates are linear across each face, so they are
-// worked out here too. uSurface: 0 plain, 1 ground picture across x-z,
-// 2 wall picture across the world on the face's dominant plane, 3 crate
-// picture once per face of the unit mesh, 4 glowing.
+// worked out here too. uSurface: 0 plain, 1 ground (flat; its joints are
+// drawn over it), 2 wall picture across the world on the face's dominant
+// plane, 3 crate picture once per face of the unit mesh, 4 glowing.
 const char* const Shaders::kLitVertex = R"(#version 300 es
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec3 aNormal;
@@ -52,7 +52,7 @@ void main() {
   highp float diffuse = max(dot(n, toLight), 0.0);
   highp vec3 ambient = uAmbient * mix(0.55, 1.1, n.y * 0.5 + 0.5);
   highp float contact = uSurface == 1 ? 1.0 : mix(0.62, 1.0, clamp(world.y / 0.7, 0.0, 1.0));
-  highp float picture = uSurface == 0 ? 1.0 : 1.7;
+  highp float picture = uSurface == 2 || uSurface == 3 ? 1.7 : 1.0;
   vColor = vec4(uColor.rgb * picture * (ambient + uLightColor * diffuse) * contact, uColor.a);
   if (uSurface == 0) {
     highp vec3 toEye = normalize(uEye - world.xyz);
@@ -60,11 +60,9 @@ void main() {
     highp float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
     highp float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18;
     vAdd = (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * uBody;
-  } else if (uSurface == 1) {
-    vUv = world.xz / uTileSize;
   } else if (uSurface == 2) {
     vUv = PlaneOf(world.xyz, n) / uTileSize;
-  } else {
+  } else if (uSurface == 3) {
     vUv = PlaneOf(aPosition, aNormal) + 0.5;
   }
 }

@@ -13,7 +13,7 @@ SurfaceTextures::SurfaceTextures(const GlApi& gl) : gl_(gl) {
 SurfaceTextures::~SurfaceTextures() { gl_.DeleteTextures(kSlots, ids_.data()); }
 
 bool SurfaceTextures::Load(const std::string& folder, std::string& error) {
-  static constexpr const char* kFiles[kSlots] = {"ground.png", "wall.png", "crate.png"};
+  static constexpr const char* kFiles[kSlots] = {"wall.png", "crate.png"};
   bool ok = true;
   for (int s = 0; s < kSlots; ++s) ok = LoadOne(folder + "/" + kFiles[s], error, s) && ok;
   return LoadOne(folder + "/blob.png", error, -1) && ok;
@@ -33,9 +33,9 @@ bool SurfaceTextures::LoadOne(const std::string& path, std::string& error, int s
   return true;
 }
 
-// Mip-mapped so far tiles do not shimmer, but sampled from the one nearest
+// Mip-mapped so far walls do not shimmer, but sampled from the one nearest
 // level: blending two levels costs a software renderer twice the fetches
-// on every ground pixel for a difference hardly seen.
+// on every pixel for a difference hardly seen.
 void SurfaceTextures::Upload(int slot, int width, int height, const unsigned char* rgba) {
   gl_.BindTexture(GL_TEXTURE_2D, ids_[static_cast<size_t>(slot)]);
   gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -48,7 +48,7 @@ void SurfaceTextures::Upload(int slot, int width, int height, const unsigned cha
 }
 
 void SurfaceTextures::Bind(Surface surface, int unit) const {
-  const Slot slot = surface == Surface::Wall ? kWall : surface == Surface::Crate ? kCrate : kGround;
+  const Slot slot = surface == Surface::Crate ? kCrate : kWall;
   gl_.ActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
   gl_.BindTexture(GL_TEXTURE_2D, ids_[slot]);
 }

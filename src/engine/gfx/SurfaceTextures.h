@@ -10,8 +10,8 @@
 namespace nox {
 
 // The surface pictures of the scene pass, read from PNG files of a texture
-// folder: ground.png, wall.png and crate.png (repeating, mip-mapped) and
-// blob.png (the blob shadow). Until they are loaded, or when a file is
+// folder: wall.png and crate.png (repeating, mip-mapped) and blob.png (the
+// blob shadow). The ground has none: its tiles are drawn as joints. Until they are loaded, or when a file is
 // missing or broken, a surface picture is plain white, so surfaces show
 // their flat colour, and there is no blob picture (blob() is null).
 class SurfaceTextures {
@@ -28,7 +28,7 @@ class SurfaceTextures {
   const Texture* blob() const { return blob_.get(); }
 
  private:
-  enum Slot { kGround = 0, kWall, kCrate, kSlots };
+  enum Slot { kWall = 0, kCrate, kSlots };
   bool LoadOne(const std::string& path, std::string& error, int slot);
   void Upload(int slot, int width, int height, const unsigned char* rgba);
 
