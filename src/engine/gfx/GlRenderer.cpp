@@ -98,14 +98,15 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
   gl_.DepthFunc(GL_LEQUAL);
+  quads_.Draw(joints_);
   quads_.Draw(shadows_);
   gl_.DepthFunc(GL_LESS);
   quads_.Draw(billboards_);
   gl_.DepthMask(GL_TRUE);
   Mark(FrameCosts::kEffects);
   if (scaled) {
-    // A drawn triangle, not a framebuffer blit: software renderers stretch
-    // a blit pixel by pixel on a slow general path.
+    // Stretched by one drawn triangle sampling the nearest texel: linear
+    // filtering costs a software renderer about half as much again.
     gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
     gl_.Viewport(0, 0, width, height);
     gl_.Disable(GL_DEPTH_TEST);
@@ -159,13 +160,14 @@ void GlRenderer::AddJoints(const MeshDraw& ground) {
   }
 }
 
-// Ground joints, then the blob shadows flat on the ground, each a quad of
-// the blob picture (the built-in disc while there is none): one group of
-// world quads, drawn in two calls.
+// Ground joints (flat quads, one draw), then the blob shadows flat on the
+// ground, each a quad of the blob picture (the built-in disc while there is
+// none), in one more.
 void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
-  shadows_ = quads_.Begin(viewProjection.m);
+  joints_ = quads_.Begin(viewProjection.m, true);
   for (const MeshDraw& m : list.meshes)
     if (m.surface == Surface::Ground && !m.overlay) AddJoints(m);
+  shadows_ = quads_.Begin(viewProjection.m);
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
   for (const ShadowDraw& s : list.shadows) {
     const Vector3 c = s.position + Vector3(0, kShadowLift, 0);

@@ -63,7 +63,7 @@ class GlRenderer {
   const GlApi& gl_;
   ScenePass scene_;
   QuadBatch quads_;
-  size_t shadows_ = 0, billboards_ = 0, screen_ = 0;  // the quad groups
+  size_t joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;  // the quad groups
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderTarget> world_;  // the world at the render scale
   ShaderProgram picture_;

@@ -7,7 +7,7 @@
 
 namespace nox {
 
-QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), program_(gl) {}
+QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), program_(gl), flat_(gl) {}
 
 QuadBatch::~QuadBatch() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
@@ -19,6 +19,8 @@ bool QuadBatch::Init(std::string& error) {
   matrixLoc_ = program_.Uniform("uMatrix");
   textureLoc_ = program_.Uniform("uTexture");
   coverageLoc_ = program_.Uniform("uCoverage");
+  if (!flat_.Build("flat quad", Shaders::kQuadVertex, Shaders::kQuadFlatFragment, error)) return false;
+  flatMatrixLoc_ = flat_.Uniform("uMatrix");
   gl_.GenVertexArrays(1, &vao_);
   gl_.BindVertexArray(vao_);
   gl_.GenBuffers(1, &vbo_);
@@ -45,8 +47,9 @@ void QuadBatch::Reset() {
   groups_.clear();
 }
 
-size_t QuadBatch::Begin(const float* matrix) {
+size_t QuadBatch::Begin(const float* matrix, bool flat) {
   Group g{};
+  g.flat = flat;
   std::copy(matrix, matrix + 16, g.matrix.begin());
   g.firstRun = g.endRun = runs_.size();
   groups_.push_back(g);
@@ -87,10 +90,18 @@ void QuadBatch::Upload() {
 void QuadBatch::Draw(size_t group) {
   if (group >= groups_.size() || groups_[group].firstRun == groups_[group].endRun) return;
   const Group& g = groups_[group];
+  gl_.BindVertexArray(vao_);
+  if (g.flat) {
+    flat_.Use();
+    gl_.UniformMatrix4fv(flatMatrixLoc_, 1, GL_FALSE, g.matrix.data());
+    const Run& first = runs_[g.firstRun];
+    const Run& last = runs_[g.endRun - 1];
+    gl_.DrawArrays(GL_TRIANGLES, first.first, last.first + last.count - first.first);
+    return;
+  }
   program_.Use();
   gl_.UniformMatrix4fv(matrixLoc_, 1, GL_FALSE, g.matrix.data());
   gl_.Uniform1i(textureLoc_, 0);
-  gl_.BindVertexArray(vao_);
   for (size_t r = g.firstRun; r < g.endRun; ++r) {
     const Run& run = runs_[r];
     run.texture->Bind(0);

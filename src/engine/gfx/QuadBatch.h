@@ -33,8 +33,11 @@ class QuadBatch {
   bool Init(std::string& error);
   // Forgets the previous frame's quads.
   void Reset();
-  // Starts a group of quads under `matrix` (world or screen projection); returns its number.
-  size_t Begin(const float* matrix);
+  // Starts a group of quads under `matrix` (world or screen projection);
+  // returns its number. A `flat` group draws its quads in their colours
+  // alone, ignoring textures and fill modes, with a pixel shader that never
+  // discards (so the depth test runs before shading).
+  size_t Begin(const float* matrix, bool flat = false);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
   // matching texture coordinates (u0, v0) at bottom-left to (u1, v1).
   void Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
@@ -53,11 +56,12 @@ class QuadBatch {
   struct Group {
     std::array<float, 16> matrix;
     size_t firstRun, endRun;
+    bool flat;
   };
 
   const GlApi& gl_;
-  ShaderProgram program_;
-  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1;
+  ShaderProgram program_, flat_;
+  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1, flatMatrixLoc_ = -1;
   GLuint vao_ = 0, vbo_ = 0;
   GLsizeiptr capacity_ = 0;
   std::vector<QuadVertex> vertices_;

@@ -191,4 +191,13 @@ void main() {
 }
 )";
 
+const char* const Shaders::kQuadFlatFragment = R"(#version 300 es
+precision mediump float;
+in highp vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 }  // namespace nox

@@ -14,6 +14,7 @@ struct Shaders {
   static const char* const kPictureFragment;
   static const char* const kQuadVertex;
   static const char* const kQuadFragment;
+  static const char* const kQuadFlatFragment;
 };
 
 }  // namespace nox
