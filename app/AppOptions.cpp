@@ -78,6 +78,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       {"--assets", [&](const std::string& v) { o.assetRoot = v; o.assetsGiven = true; return !v.empty(); }},
       {"--scene", [&](const std::string& v) { o.scene = v; return !v.empty(); }},
       {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+      {"--render-scale",
+       [&](const std::string& v) { double d; return ToDouble(v, d) && d >= 0.25 && d <= 1 && (o.renderScale = float(d), true); }},
       {"--volume",
        [&](const std::string& v) { double d; return ToDouble(v, d) && d >= 0 && d <= 1 && (o.volume = float(d), true); }},
   };
@@ -105,6 +107,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
       o.showFps = true;
     } else if (a == "--uncapped") {
       o.uncapped = true;
+    } else if (a == "--frame-costs") {
+      o.frameCosts = true;
     } else if (a == "--mute") {
       o.mute = true;
     } else if (a == "--autopilot") {
@@ -115,7 +119,8 @@ bool ParseOptions(const std::vector<std::string>& args, AppOptions& o, std::stri
         return false;
       }
       if (!it->second(args[++i])) {
-        error = "bad value for " + a + ": \"" + args[i] + "\"" + (a == "--volume" ? " (a number from 0 to 1)" : "");
+        const char* range = a == "--volume" ? " (a number from 0 to 1)" : a == "--render-scale" ? " (a number from 0.25 to 1)" : "";
+        error = "bad value for " + a + ": \"" + args[i] + "\"" + range;
         return false;
       }
     } else {
@@ -182,6 +187,15 @@ Options:
   --fps                show the frame rate in a corner of the window
   --uncapped           draw as fast as possible instead of at the game's frame
                        rate (for measuring); the frame rate is printed at the end
+  --render-scale S     draw the world (meshes, lines, particles) at S times the
+                       window's width and height, 0.25 to 1 (default 1), and
+                       stretch it over the window; the screen layer (HUD,
+                       text) stays at full resolution
+  --frame-costs        (window) wait for the GL work after each drawing pass and
+                       print the median milliseconds of every pass at the end:
+                       the game's frame, the draw list, clear, scene, effects,
+                       screen layer and the swap (a measured frame runs a
+                       little slower than a plain one)
   --volume V           master volume of the sounds, 0 to 1 (default 1)
   --mute               play no sound (no sound device is opened)
   --autopilot          a bot plays "Level 1" through the joystick, as a finger

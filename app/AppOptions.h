@@ -26,6 +26,8 @@ struct AppOptions {
   std::string dataDir;  // where stored settings live; empty for the user's data folder
   bool showFps = false;
   bool uncapped = false;  // no frame pacing, for measuring
+  float renderScale = 1.0f;  // share of the window's size the world is drawn at
+  bool frameCosts = false;  // time each drawing pass and print the medians at the end
   float volume = 1.0f;    // master volume, 0 to 1
   bool mute = false;      // no sound device is opened
   bool autopilot = false;  // the bot plays, through the pointer

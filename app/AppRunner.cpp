@@ -152,6 +152,10 @@ bool AppRunner::SetUpGraphics(Engine& engine, Window& window, Mode mode, Graphic
     err_ << "nox: " << error << "\n";
     return false;
   }
+  graphics->renderer().SetRenderScale(options_.renderScale);
+  // Missing surface pictures cost only the look: the scene draws flat colours.
+  if (!graphics->renderer().LoadSurfaceTextures(options_.assetRoot + "/textures", error))
+    err_ << "nox: surface pictures: " << error << "\n";
   if (mode == Mode::Screenshot && !graphics->UseOffscreenTarget()) {
     err_ << "nox: cannot make an offscreen framebuffer of " << engine.screen().width << "x" << engine.screen().height
          << "\n";
@@ -194,6 +198,11 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     if (recorder_) recorder_->SetInner(&sdl);
     else engine.input().SetSource(&sdl);
   }
+  FrameCosts* costs = nullptr;
+  if (auto* graphics = engine.GetSystem<GraphicsSystem>(); graphics && options_.frameCosts) {
+    costs = &graphics->costs();
+    costs->Enable();
+  }
   FramePacer pacer;
   auto target = [&] { return options_.uncapped ? -1 : engine.application().targetFrameRate; };
   pacer.Tick(target());
@@ -206,12 +215,18 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     double measured = n == 0 ? options_.frameTime : pacer.Tick(target());
     float dt = replaying_ ? FrameDuration(engine.time().frameCount + 1) : static_cast<float>(measured);
     if (recorder_) recorder_->SetFrameDuration(dt);
+    if (costs) costs->BeginFrame();
     engine.RunFrame(dt);
     WatchSettings(engine);
     trace_->WriteFrame(engine);
     if (engine.input().GetKeyDown(KeyCode::F3)) fps_->visible = !fps_->visible;
     fps_->counter.AddFrame(measured);
+    if (costs) costs->Mark(FrameCosts::kGame);
     window.SwapBuffers();
+    if (costs) {
+      costs->Mark(FrameCosts::kPresent);
+      costs->EndFrame();
+    }
   }
   const double seconds = Now() - start;
   char line[160];
@@ -219,6 +234,7 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
                 seconds, seconds > 0 ? double(n) / seconds : 0.0, fps_->counter.fps(), window.videoDriver().c_str(),
                 window.glRenderer().c_str());
   out_ << line;
+  if (costs) out_ << costs->Report();
 }
 
 // A scene that fails to load leaves the game on its loading screen: a

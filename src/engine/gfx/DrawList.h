@@ -26,14 +26,28 @@ struct LightSetup {
   Color ambient{0.35f, 0.37f, 0.42f, 1.0f};
 };
 
+// How a mesh's surface is coloured: flat, with one of the surface pictures
+// (ground tiles across the world's x-z, wall blocks across the world, a
+// crate picture on each face of the mesh), or glowing without light.
+enum class Surface { Plain = 0, Ground, Wall, Crate, Glow };
+
 // A lit mesh. `dissolve` 0 draws the whole surface, 1 none of it; between,
-// a fixed noise pattern hides that share of the surface.
+// a fixed noise pattern hides that share of the surface behind a glowing edge.
 struct MeshDraw {
   MeshKind shape = MeshKind::Box;
   Matrix4x4 world;
   Color color = Color::white();
   float dissolve = 0.0f;
   bool overlay = false;  // drawn over a surface already in the depth buffer
+  Surface surface = Surface::Plain;
+  float tileSize = 2.0f;  // world units one ground or wall picture covers
+};
+
+// A soft dark disc lying on the ground at `position`.
+struct ShadowDraw {
+  Vector3 position;
+  float radius = 0.5f;
+  float opacity = 0.5f;
 };
 
 struct LineDraw {
@@ -93,6 +107,7 @@ struct DrawList {
   LightSetup light;
   bool hasView = false;
   std::vector<MeshDraw> meshes;
+  std::vector<ShadowDraw> shadows;
   std::vector<LineDraw> lines;
   std::vector<ParticleDraw> particles;
   // The screen layer keeps rects and text in one ordered list so a label
@@ -117,6 +132,7 @@ struct DrawList {
   void Clear() {
     hasView = false;
     meshes.clear();
+    shadows.clear();
     lines.clear();
     particles.clear();
     rects.clear();

@@ -1,44 +1,25 @@
 #include "engine/gfx/GlRenderer.h"
 
-#include "engine/gfx/Primitives.h"
+#include <algorithm>
+#include <cmath>
+
 #include "engine/gfx/Shaders.h"
 #include "engine/gfx/SpriteImages.h"
 
 namespace nox {
-namespace {
 
-// The upper-left 3x3 of the inverse transpose, so normals stay
-// perpendicular under non-uniform scale.
-void NormalMatrix(const Matrix4x4& world, float out[9]) {
-  Matrix4x4 n = world.inverse().transpose();
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.at(r, c);
+GlRenderer::GlRenderer(const GlApi& gl) : gl_(gl), scene_(gl), quads_(gl), picture_(gl) {}
+
+GlRenderer::~GlRenderer() {
+  if (pictureVao_) gl_.DeleteVertexArrays(1, &pictureVao_);
 }
 
-}  // namespace
-
-GlRenderer::GlRenderer(const GlApi& gl) : gl_(gl), lit_(gl), quads_(gl) {}
-
-GlRenderer::~GlRenderer() = default;
-
 bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
-  if (!lit_.Build("lit", Shaders::kLitVertex, Shaders::kLitFragment, error)) return false;
-  model_ = lit_.Uniform("uModel");
-  viewProjection_ = lit_.Uniform("uViewProjection");
-  normalMatrix_ = lit_.Uniform("uNormalMatrix");
-  color_ = lit_.Uniform("uColor");
-  lightDirection_ = lit_.Uniform("uLightDirection");
-  lightColor_ = lit_.Uniform("uLightColor");
-  ambient_ = lit_.Uniform("uAmbient");
-  dissolve_ = lit_.Uniform("uDissolve");
+  if (!scene_.Init(error)) return false;
+  if (!picture_.Build("picture", Shaders::kPictureVertex, Shaders::kPictureFragment, error)) return false;
+  gl_.GenVertexArrays(1, &pictureVao_);
   if (!quads_.Init(error)) return false;
   if (!font_.Load(fontPath, error)) return false;
-
-  meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
-  meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
-  meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
-  meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
-  meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
 
   const int n = SpriteImages::kSize;
   white_ = std::make_unique<Texture>(gl_, 1, 1, Texture::Format::Rgba8, SpriteImages::White().data());
@@ -50,6 +31,8 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   return true;
 }
 
+void GlRenderer::SetRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
 const Texture& GlRenderer::SpriteTexture(Sprite s) const {
   switch (s) {
     case Sprite::Circle: return *disc_;
@@ -60,57 +43,142 @@ const Texture& GlRenderer::SpriteTexture(Sprite s) const {
 }
 
 void GlRenderer::Render(const DrawList& list, int width, int height) {
-  gl_.Viewport(0, 0, width, height);
+  Matrix4x4 viewProjection = list.view.projection * list.view.view;
+  // Every quad of the frame is laid out and uploaded before anything draws.
+  quads_.Reset();
+  if (list.hasView) {
+    AddShadows(list, viewProjection);
+    AddBillboards(list, viewProjection);
+  }
+  AddScreen(list, width, height, viewProjection);
+  quads_.Upload();
+  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (list.hasView && renderScale_ < 1.0f) {
+    DrawWorld(list, viewProjection, width, height);
+  } else {
+    gl_.Viewport(0, 0, width, height);
+    Clear(list);
+    if (list.hasView) DrawWorld(list, viewProjection, width, height);
+  }
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Enable(GL_BLEND);
+  quads_.Draw(screen_);
+  Mark(FrameCosts::kScreen);
+  gl_.BindVertexArray(0);
+}
+
+void GlRenderer::Clear(const DrawList& list) {
   const Color clear = list.hasView ? list.view.clear : Color::black();
   gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Mark(FrameCosts::kClear);
+}
+
+// At a render scale the world goes to its own smaller picture, which then
+// covers the whole frame, so the frame itself needs no clear.
+void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height) {
+  GLint output = 0;
+  const bool scaled = renderScale_ < 1.0f;
+  if (scaled) {
+    const int w = std::max(1, static_cast<int>(static_cast<float>(width) * renderScale_ + 0.5f));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f));
+    gl_.GetIntegerv(GL_FRAMEBUFFER_BINDING, &output);
+    if (!world_ || world_->width() != w || world_->height() != h)
+      world_ = std::make_unique<RenderTarget>(gl_, w, h, true);
+    world_->Bind();
+    gl_.Viewport(0, 0, w, h);
+    Clear(list);
+  }
+  scene_.Draw(list, viewProjection);
+  Mark(FrameCosts::kScene);
+  // Shadows, lines and particles: depth-tested against the meshes, not
+  // written, so what stands on a shadow hides it.
   gl_.Enable(GL_BLEND);
-  gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  Matrix4x4 viewProjection = list.view.projection * list.view.view;
-  if (list.hasView) {
-    DrawMeshes(list, viewProjection);
-    DrawBillboards(list, viewProjection);
-  }
-  DrawScreen(list, width, height, viewProjection);
-  gl_.BindVertexArray(0);
-}
-
-void GlRenderer::DrawMeshes(const DrawList& list, const Matrix4x4& viewProjection) {
-  gl_.Enable(GL_DEPTH_TEST);
-  gl_.Enable(GL_CULL_FACE);
-  gl_.CullFace(GL_BACK);
-  // The world is left-handed (x right, y up, z forward) and the view's z
-  // flip into GL's right-handed eye space mirrors the winding: faces that
-  // wind counter-clockwise in world terms arrive clockwise on screen.
-  gl_.FrontFace(GL_CW);
-  lit_.Use();
-  gl_.UniformMatrix4fv(viewProjection_, 1, GL_FALSE, viewProjection.m);
-  const LightSetup& l = list.light;
-  gl_.Uniform3f(lightDirection_, l.direction.x, l.direction.y, l.direction.z);
-  gl_.Uniform3f(lightColor_, l.color.r, l.color.g, l.color.b);
-  gl_.Uniform3f(ambient_, l.ambient.r, l.ambient.g, l.ambient.b);
-  float normal[9];
-  for (const MeshDraw& m : list.meshes) {
-    const GpuMesh* mesh = meshes_[static_cast<size_t>(m.shape)].get();
-    if (!mesh || m.dissolve >= 1.0f) continue;
-    gl_.DepthFunc(m.overlay ? GL_LEQUAL : GL_LESS);
-    gl_.UniformMatrix4fv(model_, 1, GL_FALSE, m.world.m);
-    NormalMatrix(m.world, normal);
-    gl_.UniformMatrix3fv(normalMatrix_, 1, GL_FALSE, normal);
-    gl_.Uniform4f(color_, m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform1f(dissolve_, m.dissolve);
-    mesh->Draw();
-  }
-  gl_.DepthFunc(GL_LESS);
-  gl_.Disable(GL_CULL_FACE);
-}
-
-void GlRenderer::DrawBillboards(const DrawList& list, const Matrix4x4& viewProjection) {
-  if (list.lines.empty() && list.particles.empty()) return;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.DepthMask(GL_FALSE);
-  quads_.Begin(viewProjection.m);
+  gl_.DepthFunc(GL_LEQUAL);
+  quads_.Draw(joints_);
+  quads_.Draw(shadows_);
+  gl_.DepthFunc(GL_LESS);
+  quads_.Draw(billboards_);
+  gl_.DepthMask(GL_TRUE);
+  Mark(FrameCosts::kEffects);
+  if (scaled) {
+    // Stretched by one drawn triangle sampling the nearest texel: linear
+    // filtering costs a software renderer about half as much again.
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(output));
+    gl_.Viewport(0, 0, width, height);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_BLEND);
+    picture_.Use();
+    world_->colorTexture()->Bind(0);
+    gl_.BindVertexArray(pictureVao_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+    Mark(FrameCosts::kUpscale);
+  }
+}
+
+// Shadows lie this far above the ground so they win the depth test against
+// it without a polygon offset.
+constexpr float kShadowLift = 0.015f;
+
+// Joints between ground tiles: this wide, this dark over the ground.
+constexpr float kJointWidth = 0.05f;
+constexpr float kJointDarkness = 0.3f;
+// More joints than this per ground mesh and direction are left out (a
+// tiny tile size on a huge ground).
+constexpr int kMaxJoints = 400;
+
+// The ground's tiles are marked by dark joints every `tileSize` world units
+// on its top face, whole multiples of the tile size in the world's x and z,
+// so the floor shows the motion across it. They are thin quads over the
+// flat ground rather than a picture sampled on every ground pixel, which
+// costs a software renderer a third of its frame rate at phone size.
+void GlRenderer::AddJoints(const MeshDraw& ground) {
+  const float top = ground.shape == MeshKind::Plane ? 0.0f : 0.5f;
+  float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f, y = -1e30f;
+  for (float u : {-0.5f, 0.5f}) {
+    for (float v : {-0.5f, 0.5f}) {
+      const Vector3 c = ground.world.MultiplyPoint3x4({u, top, v});
+      x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), z0 = std::min(z0, c.z), z1 = std::max(z1, c.z);
+      y = std::max(y, c.y);
+    }
+  }
+  const float step = ground.tileSize;
+  if (!(step > 0.0f) || (x1 - x0) / step > kMaxJoints || (z1 - z0) / step > kMaxJoints) return;
+  y += kShadowLift * 0.5f;
+  const float h = kJointWidth * 0.5f;
+  const Color dark{0, 0, 0, kJointDarkness};
+  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
+    Vector3 c[4] = {{x - h, y, z0}, {x + h, y, z0}, {x + h, y, z1}, {x - h, y, z1}};
+    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
+  }
+  for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
+    Vector3 c[4] = {{x0, y, z - h}, {x1, y, z - h}, {x1, y, z + h}, {x0, y, z + h}};
+    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
+  }
+}
+
+// Ground joints (flat quads, one draw), then the blob shadows flat on the
+// ground, each a quad of the blob picture (the built-in disc while there is
+// none), in one more.
+void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
+  joints_ = quads_.Begin(viewProjection.m, true);
+  for (const MeshDraw& m : list.meshes)
+    if (m.surface == Surface::Ground && !m.overlay) AddJoints(m);
+  shadows_ = quads_.Begin(viewProjection.m);
+  const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
+  for (const ShadowDraw& s : list.shadows) {
+    const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
+    const float r = s.radius;
+    Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
+    quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
+  }
+}
+
+void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjection) {
+  billboards_ = quads_.Begin(viewProjection.m);
   const Matrix4x4& v = list.view.view;
   const Vector3 right{v.at(0, 0), v.at(0, 1), v.at(0, 2)};
   const Vector3 up{v.at(1, 0), v.at(1, 1), v.at(1, 2)};
@@ -126,8 +194,6 @@ void GlRenderer::DrawBillboards(const DrawList& list, const Matrix4x4& viewProje
     Vector3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
     quads_.Add(*disc_, c, 0, 0, 1, 1, p.color);
   }
-  quads_.Flush();
-  gl_.DepthMask(GL_TRUE);
 }
 
 void GlRenderer::AddLine(const TextDraw& t, std::string_view line, Vector2 at) {
@@ -158,10 +224,9 @@ void GlRenderer::AddText(const TextDraw& t, Vector2 at) {
   });
 }
 
-void GlRenderer::DrawScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection) {
-  gl_.Disable(GL_DEPTH_TEST);
+void GlRenderer::AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection) {
   Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
-  quads_.Begin(pixels.m);
+  screen_ = quads_.Begin(pixels.m);
   if (list.hasView) {
     for (const TextDraw& t : list.texts) {
       if (!t.inWorld) continue;
@@ -189,7 +254,6 @@ void GlRenderer::DrawScreen(const DrawList& list, int width, int height, const M
       for (int i = 0; i < 4; ++i) c[i] = Vector3(r.corners[i].x, r.corners[i].y, 0);
     quads_.Add(SpriteTexture(r.sprite), c, 0, 0, 1, 1, r.color, static_cast<int>(r.fill), r.fillAmount);
   }
-  quads_.Flush();
 }
 
 }  // namespace nox

@@ -6,8 +6,10 @@
 
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/Font.h"
-#include "engine/gfx/GpuMesh.h"
+#include "engine/gfx/FrameCosts.h"
 #include "engine/gfx/QuadBatch.h"
+#include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/ScenePass.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Texture.h"
 
@@ -16,7 +18,9 @@ namespace nox {
 // Draws a DrawList with GL ES 3 into the bound framebuffer: lit meshes with
 // depth, then lines and particles as camera-facing quads, then world labels
 // and the screen layer in pixels. Everything it needs is made in Init; a
-// frame only refills reused buffers.
+// frame only refills reused buffers. With a render scale below 1 the world
+// (meshes, lines, particles) is drawn into a smaller offscreen picture that
+// is stretched over the frame, and the screen layer stays sharp on top.
 class GlRenderer {
  public:
   explicit GlRenderer(const GlApi& gl);
@@ -28,26 +32,46 @@ class GlRenderer {
   bool Init(const std::string& fontPath, std::string& error);
   void Render(const DrawList& list, int width, int height);
 
+  // Where the measuring mode charges each pass; none by default.
+  void SetCosts(FrameCosts* costs) { costs_ = costs; }
+
+  // Share of the frame's width and height the world is drawn at (0.25 to 1).
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  const ScenePass& scenePass() const { return scene_; }
+  // Reads the scene's surface pictures (see SurfaceTextures); the scene
+  // draws with flat colours where they are missing.
+  bool LoadSurfaceTextures(const std::string& folder, std::string& error) { return scene_.LoadTextures(folder, error); }
+
   const Font& font() const { return font_; }
   const GlApi& gl() const { return gl_; }
 
  private:
-  void DrawMeshes(const DrawList& list, const Matrix4x4& viewProjection);
-  void DrawBillboards(const DrawList& list, const Matrix4x4& viewProjection);
-  void DrawScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
+  void Clear(const DrawList& list);
+  void DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
+  void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
+  void AddJoints(const MeshDraw& ground);
+  void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
+  void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
   void AddLine(const TextDraw& t, std::string_view line, Vector2 at);
   const Texture& SpriteTexture(Sprite s) const;
+  void Mark(FrameCosts::Pass pass) {
+    if (costs_) costs_->Mark(pass);
+  }
 
   const GlApi& gl_;
-  ShaderProgram lit_;
-  GLint model_ = -1, viewProjection_ = -1, normalMatrix_ = -1, color_ = -1, lightDirection_ = -1,
-        lightColor_ = -1, ambient_ = -1, dissolve_ = -1;
-  std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
+  ScenePass scene_;
   QuadBatch quads_;
+  size_t joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;  // the quad groups
+  float renderScale_ = 1.0f;
+  std::unique_ptr<RenderTarget> world_;  // the world at the render scale
+  ShaderProgram picture_;
+  GLuint pictureVao_ = 0;
   Font font_;
   std::unique_ptr<Texture> white_, disc_, ring_, glyphs_;
   std::vector<GlyphQuad> glyphScratch_;
+  FrameCosts* costs_ = nullptr;
 };
 
 }  // namespace nox

@@ -12,8 +12,10 @@ bool GraphicsSystem::UseOffscreenTarget() {
 }
 
 void GraphicsSystem::Draw() {
+  costs_.Mark(FrameCosts::kGame);
   list_.Clear();
   for (DrawSource* s : sources_) s->Collect(engine_, list_);
+  costs_.Mark(FrameCosts::kCollect);
   int width = engine_.screen().width, height = engine_.screen().height;
   if (target_) {
     target_->Bind();

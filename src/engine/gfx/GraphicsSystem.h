@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/DrawSource.h"
+#include "engine/gfx/FrameCosts.h"
 #include "engine/gfx/GlRenderer.h"
 #include "engine/gfx/RenderTarget.h"
 
@@ -15,7 +16,9 @@ namespace nox {
 // size, into the offscreen target when one is set, else into the window.
 class GraphicsSystem : public EngineSystem {
  public:
-  GraphicsSystem(Engine& engine, const GlApi& gl) : engine_(engine), renderer_(gl) {}
+  GraphicsSystem(Engine& engine, const GlApi& gl) : engine_(engine), renderer_(gl), costs_(gl) {
+    renderer_.SetCosts(&costs_);
+  }
 
   bool Init(const std::string& fontPath, std::string& error) { return renderer_.Init(fontPath, error); }
   void AddSource(DrawSource& source) { sources_.push_back(&source); }
@@ -27,12 +30,16 @@ class GraphicsSystem : public EngineSystem {
   void Draw() override;
 
   GlRenderer& renderer() { return renderer_; }
+  // The measuring mode's pass times; Draw() marks the game frame before it,
+  // the draw list and the renderer's passes.
+  FrameCosts& costs() { return costs_; }
   const DrawList& lastList() const { return list_; }
   uint64_t framesDrawn() const { return framesDrawn_; }
 
  private:
   Engine& engine_;
   GlRenderer renderer_;
+  FrameCosts costs_;
   std::vector<DrawSource*> sources_;
   std::unique_ptr<RenderTarget> target_;
   DrawList list_;

@@ -1,12 +1,13 @@
 #include "engine/gfx/QuadBatch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/gfx/Shaders.h"
 
 namespace nox {
 
-QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), program_(gl) {}
+QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), program_(gl), flat_(gl) {}
 
 QuadBatch::~QuadBatch() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
@@ -18,6 +19,8 @@ bool QuadBatch::Init(std::string& error) {
   matrixLoc_ = program_.Uniform("uMatrix");
   textureLoc_ = program_.Uniform("uTexture");
   coverageLoc_ = program_.Uniform("uCoverage");
+  if (!flat_.Build("flat quad", Shaders::kQuadVertex, Shaders::kQuadFlatFragment, error)) return false;
+  flatMatrixLoc_ = flat_.Uniform("uMatrix");
   gl_.GenVertexArrays(1, &vao_);
   gl_.BindVertexArray(vao_);
   gl_.GenBuffers(1, &vbo_);
@@ -32,20 +35,35 @@ bool QuadBatch::Init(std::string& error) {
   gl_.EnableVertexAttribArray(3);
   gl_.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(QuadVertex, fill)));
   gl_.BindVertexArray(0);
-  vertices_.reserve(6 * 1024);
+  vertices_.reserve(6 * 2048);
+  runs_.reserve(256);
+  groups_.reserve(8);
   return true;
 }
 
-void QuadBatch::Begin(const float* matrix) {
-  program_.Use();
-  gl_.UniformMatrix4fv(matrixLoc_, 1, GL_FALSE, matrix);
-  gl_.Uniform1i(textureLoc_, 0);
+void QuadBatch::Reset() {
+  vertices_.clear();
+  runs_.clear();
+  groups_.clear();
+}
+
+size_t QuadBatch::Begin(const float* matrix, bool flat) {
+  Group g{};
+  g.flat = flat;
+  std::copy(matrix, matrix + 16, g.matrix.begin());
+  g.firstRun = g.endRun = runs_.size();
+  groups_.push_back(g);
+  return groups_.size() - 1;
 }
 
 void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
                     Color color, int fillMode, float fillAmount) {
-  if (texture_ && texture_ != &texture) Flush();
-  texture_ = &texture;
+  if (groups_.empty()) return;
+  Group& group = groups_.back();
+  if (group.endRun == group.firstRun || runs_.back().texture != &texture) {
+    runs_.push_back({&texture, static_cast<GLint>(vertices_.size()), 0});
+    group.endRun = runs_.size();
+  }
   const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
   const float local[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   auto vertex = [&](int i) {
@@ -55,13 +73,11 @@ void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, 
                          {local[i][0], local[i][1], static_cast<float>(fillMode), fillAmount}});
   };
   for (int i : {0, 1, 2, 0, 2, 3}) vertex(i);
+  runs_.back().count += 6;
 }
 
-void QuadBatch::Flush() {
-  if (vertices_.empty() || !texture_) return;
-  texture_->Bind(0);
-  gl_.Uniform1i(coverageLoc_, texture_->format() == Texture::Format::R8 ? 1 : 0);
-  gl_.BindVertexArray(vao_);
+void QuadBatch::Upload() {
+  if (vertices_.empty()) return;
   gl_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
   const auto bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(QuadVertex));
   if (bytes > capacity_) {
@@ -69,9 +85,29 @@ void QuadBatch::Flush() {
     gl_.BufferData(GL_ARRAY_BUFFER, capacity_, nullptr, GL_DYNAMIC_DRAW);
   }
   gl_.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
-  gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-  vertices_.clear();
-  texture_ = nullptr;
+}
+
+void QuadBatch::Draw(size_t group) {
+  if (group >= groups_.size() || groups_[group].firstRun == groups_[group].endRun) return;
+  const Group& g = groups_[group];
+  gl_.BindVertexArray(vao_);
+  if (g.flat) {
+    flat_.Use();
+    gl_.UniformMatrix4fv(flatMatrixLoc_, 1, GL_FALSE, g.matrix.data());
+    const Run& first = runs_[g.firstRun];
+    const Run& last = runs_[g.endRun - 1];
+    gl_.DrawArrays(GL_TRIANGLES, first.first, last.first + last.count - first.first);
+    return;
+  }
+  program_.Use();
+  gl_.UniformMatrix4fv(matrixLoc_, 1, GL_FALSE, g.matrix.data());
+  gl_.Uniform1i(textureLoc_, 0);
+  for (size_t r = g.firstRun; r < g.endRun; ++r) {
+    const Run& run = runs_[r];
+    run.texture->Bind(0);
+    gl_.Uniform1i(coverageLoc_, run.texture->format() == Texture::Format::R8 ? 1 : 0);
+    gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
 }
 
 }  // namespace nox

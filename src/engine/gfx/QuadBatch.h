@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -15,8 +16,13 @@ struct QuadVertex {
   float fill[4];  // place in the rect (x, y), fill mode, share shown
 };
 
-// Collects textured, coloured quads and draws them in as few calls as the
-// texture changes allow. The vertex store keeps its capacity across frames.
+// Collects a frame's textured, coloured quads in groups (each under its own
+// matrix: the world's billboards, the screen layer) and uploads them in one
+// go before any is drawn. Rewriting a vertex buffer that an earlier draw of
+// the same frame still reads would make a software renderer finish
+// everything queued so far first; one upload per frame never does. A group
+// draws in as few calls as its texture changes allow. The stores keep their
+// capacity across frames.
 class QuadBatch {
  public:
   explicit QuadBatch(const GlApi& gl);
@@ -25,22 +31,42 @@ class QuadBatch {
   QuadBatch& operator=(const QuadBatch&) = delete;
 
   bool Init(std::string& error);
-  // Starts a run of quads under `matrix` (world or screen projection).
-  void Begin(const float* matrix);
+  // Forgets the previous frame's quads.
+  void Reset();
+  // Starts a group of quads under `matrix` (world or screen projection);
+  // returns its number. A `flat` group draws its quads in their colours
+  // alone, ignoring textures and fill modes, with a pixel shader that never
+  // discards (so the depth test runs before shading).
+  size_t Begin(const float* matrix, bool flat = false);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
   // matching texture coordinates (u0, v0) at bottom-left to (u1, v1).
   void Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
            int fillMode = 0, float fillAmount = 1.0f);
-  void Flush();
+  // Sends every group's vertices to the GPU; call once, after the last Add.
+  void Upload();
+  // Draws one group with the current depth and blend state.
+  void Draw(size_t group);
 
  private:
+  struct Run {
+    const Texture* texture;
+    GLint first;
+    GLsizei count;
+  };
+  struct Group {
+    std::array<float, 16> matrix;
+    size_t firstRun, endRun;
+    bool flat;
+  };
+
   const GlApi& gl_;
-  ShaderProgram program_;
-  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1;
+  ShaderProgram program_, flat_;
+  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1, flatMatrixLoc_ = -1;
   GLuint vao_ = 0, vbo_ = 0;
   GLsizeiptr capacity_ = 0;
   std::vector<QuadVertex> vertices_;
-  const Texture* texture_ = nullptr;
+  std::vector<Run> runs_;
+  std::vector<Group> groups_;
 };
 
 }  // namespace nox

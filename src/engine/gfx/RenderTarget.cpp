@@ -2,13 +2,22 @@
 
 namespace nox {
 
-RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), width_(width), height_(height) {
+RenderTarget::RenderTarget(const GlApi& gl, int width, int height, bool colorTexture)
+    : gl_(gl), width_(width), height_(height) {
   gl_.GenFramebuffers(1, &fbo_);
   gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  gl_.GenRenderbuffers(1, &color_);
-  gl_.BindRenderbuffer(GL_RENDERBUFFER, color_);
-  gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  if (colorTexture) {
+    texture_ = std::make_unique<Texture>(gl_, width, height, Texture::Format::Rgba8, nullptr);
+    texture_->Bind(0);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->id(), 0);
+  } else {
+    gl_.GenRenderbuffers(1, &color_);
+    gl_.BindRenderbuffer(GL_RENDERBUFFER, color_);
+    gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  }
   gl_.GenRenderbuffers(1, &depth_);
   gl_.BindRenderbuffer(GL_RENDERBUFFER, depth_);
   gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
@@ -19,7 +28,7 @@ RenderTarget::RenderTarget(const GlApi& gl, int width, int height) : gl_(gl), wi
 
 RenderTarget::~RenderTarget() {
   gl_.DeleteRenderbuffers(1, &depth_);
-  gl_.DeleteRenderbuffers(1, &color_);
+  if (color_) gl_.DeleteRenderbuffers(1, &color_);
   gl_.DeleteFramebuffers(1, &fbo_);
 }
 

@@ -13,7 +13,9 @@ class RenderSystem;
 // Draws the scene as the render system lists it: the main camera's view
 // (so a boss camera of higher depth takes over while it is enabled), every
 // renderer's meshes with each of its materials in order (later ones as
-// overlays, "_Dissolve" fading them), particle effects and lines.
+// overlays, "_Dissolve" fading them, the shader name choosing the surface:
+// "ground", "wall", "crate" or "glow", which also leaves a streak), blob
+// shadows, particle effects and lines.
 class SceneDrawSource : public DrawSource {
  public:
   void Collect(Engine& engine, DrawList& list) override;

@@ -2,32 +2,102 @@
 
 namespace nox {
 
+// Lighting per vertex: a directional light is constant across a flat face,
+// so boxes come out as lit per pixel, and round bodies are finely enough
+// divided for the shading to stay smooth. Sky light from above with a
+// darker bounce from below; bodies (plain surfaces, uBody 1) add a
+// highlight and a cool rim where they turn away from the eye, so their
+// outline reads against the ground (large plain meshes, uBody 0, have too
+// few vertices for either to show right, and need no outline); walls and bodies darken where they meet the floor.
+// The pictures' coordinates are linear across each face, so they are
+// worked out here too. uSurface: 0 plain, 1 ground (flat; its joints are
+// drawn over it), 2 wall picture across the world on the face's dominant
+// plane, 3 crate picture once per face of the unit mesh, 4 glowing.
 const char* const Shaders::kLitVertex = R"(#version 300 es
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec3 aNormal;
 uniform highp mat4 uModel;
 uniform highp mat4 uViewProjection;
 uniform highp mat3 uNormalMatrix;
+uniform highp vec4 uColor;
+uniform highp vec3 uLightDirection;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uAmbient;
+uniform highp vec3 uEye;
+uniform int uSurface;
+uniform highp float uTileSize;
+uniform highp float uBody;
 out highp vec3 vWorld;
-out highp vec3 vNormal;
+out mediump vec4 vColor;
+out mediump vec3 vAdd;
+out highp vec2 vUv;
+highp vec2 PlaneOf(highp vec3 p, highp vec3 n) {
+  highp vec3 a = abs(n);
+  if (a.x > a.y && a.x > a.z) return p.zy;
+  if (a.y > a.z) return p.xz;
+  return p.xy;
+}
 void main() {
   highp vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
   gl_Position = uViewProjection * world;
+  highp vec3 n = normalize(uNormalMatrix * aNormal);
+  vUv = vec2(0.0);
+  vAdd = vec3(0.0);
+  if (uSurface == 4) {
+    vColor = vec4(min(uColor.rgb * 1.4 + 0.35, vec3(1.0)), uColor.a);
+    return;
+  }
+  highp vec3 toLight = -uLightDirection;
+  highp float diffuse = max(dot(n, toLight), 0.0);
+  highp vec3 ambient = uAmbient * mix(0.55, 1.1, n.y * 0.5 + 0.5);
+  highp float contact = uSurface == 1 ? 1.0 : mix(0.62, 1.0, clamp(world.y / 0.7, 0.0, 1.0));
+  highp float picture = uSurface == 2 || uSurface == 3 ? 1.7 : 1.0;
+  vColor = vec4(uColor.rgb * picture * (ambient + uLightColor * diffuse) * contact, uColor.a);
+  if (uSurface == 0) {
+    highp vec3 toEye = normalize(uEye - world.xyz);
+    highp float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
+    highp float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
+    highp float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18;
+    vAdd = (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * uBody;
+  } else if (uSurface == 2) {
+    vUv = PlaneOf(world.xyz, n) / uTileSize;
+  } else if (uSurface == 3) {
+    vUv = PlaneOf(aPosition, aNormal) + 0.5;
+  }
 }
 )";
 
-// The dissolve noise is a hash of the world position in small cells, so a
-// surface fades in or out as a fixed speckle pattern.
+// No discard in these two, so the depth test can run before a pixel is shaded.
 const char* const Shaders::kLitFragment = R"(#version 300 es
 precision mediump float;
+in mediump vec4 vColor;
+in mediump vec3 vAdd;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+}
+)";
+
+const char* const Shaders::kLitPictureFragment = R"(#version 300 es
+precision mediump float;
+in mediump vec4 vColor;
+in mediump vec3 vAdd;
+in highp vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb + vAdd, vColor.a);
+}
+)";
+
+// Smooth value noise in world space, so the coat breaks into blotches
+// whose edges glow as they retreat.
+const char* const Shaders::kLitDissolveFragment = R"(#version 300 es
+precision mediump float;
 in highp vec3 vWorld;
-in highp vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
+in mediump vec4 vColor;
+in mediump vec3 vAdd;
 uniform float uDissolve;
 out vec4 fragColor;
 highp float Hash(highp vec3 p) {
@@ -35,11 +105,46 @@ highp float Hash(highp vec3 p) {
   p *= 17.0;
   return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
 }
+highp float ValueNoise(highp vec3 p) {
+  highp vec3 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  highp float a = mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x);
+  highp float b = mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x);
+  highp float c = mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x);
+  highp float d = mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x);
+  return mix(mix(a, b, f.y), mix(c, d, f.y), f.z);
+}
 void main() {
-  if (uDissolve > 0.0 && Hash(floor(vWorld * 14.0)) < uDissolve) discard;
-  vec3 n = normalize(vNormal);
-  float diffuse = max(dot(n, -uLightDirection), 0.0);
-  fragColor = vec4(uColor.rgb * (uAmbient + uLightColor * diffuse), uColor.a);
+  vec3 edge = vec3(0.0);
+  if (uDissolve > 0.0) {
+    highp float n = ValueNoise(vWorld * 11.0) * 0.88 + Hash(floor(vWorld * 40.0)) * 0.12;
+    highp float cut = uDissolve * 1.15 - 0.05;
+    if (n < cut) discard;
+    edge = vec3(0.75, 0.3, 1.0) * (1.0 - smoothstep(0.0, 0.06, n - cut));
+  }
+  fragColor = vec4(vColor.rgb + vAdd + edge, vColor.a);
+}
+)";
+
+// One triangle that covers the whole frame (made from the vertex number, no
+// buffer), sampling a picture of the frame's shape: the world drawn at a
+// render scale, stretched over the frame.
+const char* const Shaders::kPictureVertex = R"(#version 300 es
+out highp vec2 vUv;
+void main() {
+  highp vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const Shaders::kPictureFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uPicture, vUv);
 }
 )";
 
@@ -83,6 +188,15 @@ void main() {
   }
   vec4 t = texture(uTexture, vUv);
   fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+const char* const Shaders::kQuadFlatFragment = R"(#version 300 es
+precision mediump float;
+in highp vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
 }
 )";
 

@@ -8,8 +8,13 @@ namespace nox {
 struct Shaders {
   static const char* const kLitVertex;
   static const char* const kLitFragment;
+  static const char* const kLitPictureFragment;
+  static const char* const kLitDissolveFragment;
+  static const char* const kPictureVertex;
+  static const char* const kPictureFragment;
   static const char* const kQuadVertex;
   static const char* const kQuadFragment;
+  static const char* const kQuadFlatFragment;
 };
 
 }  // namespace nox

@@ -6,7 +6,8 @@
 namespace nox {
 
 // A 2D texture, RGBA8 or single-channel R8 (glyph coverage), linear
-// filtered and clamped.
+// filtered and clamped. Null pixels leave its contents undefined (a picture
+// to draw into).
 class Texture {
  public:
   enum class Format { Rgba8, R8 };
@@ -17,6 +18,7 @@ class Texture {
 
   void Bind(int unit) const;
   Format format() const { return format_; }
+  GLuint id() const { return id_; }
 
  private:
   const GlApi& gl_;

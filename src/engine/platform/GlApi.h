@@ -18,6 +18,7 @@ namespace nox {
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                                \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                          \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                                  \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                                  \
   X(PFNGLBLENDFUNCPROC, BlendFunc)                                              \
   X(PFNGLBUFFERDATAPROC, BufferData)                                            \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                      \
@@ -44,13 +45,16 @@ namespace nox {
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                  \
   X(PFNGLFINISHPROC, Finish)                                                    \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                  \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                        \
   X(PFNGLFRONTFACEPROC, FrontFace)                                              \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                            \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                                  \
   X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                                \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                          \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                                  \
+  X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                    \
   X(PFNGLGETERRORPROC, GetError)                                                \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                          \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                              \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                        \
   X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog)                                \

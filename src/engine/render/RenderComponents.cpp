@@ -1,6 +1,7 @@
 #include "engine/render/RenderComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +14,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
   registry.Register<ParticleSystem>("ParticleSystem");
   registry.Register<LineRenderer>("LineRenderer");
   registry.Register<Camera>("Camera");
+  registry.Register<BlobShadow>("BlobShadow");
 }
 
 }  // namespace nox

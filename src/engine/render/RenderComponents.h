@@ -4,7 +4,7 @@ namespace nox {
 
 class ComponentRegistry;
 
-// Registers MeshRenderer, ParticleSystem, LineRenderer and Camera by their class names.
+// Registers MeshRenderer, ParticleSystem, LineRenderer, Camera and BlobShadow by their class names.
 void RegisterRenderComponents(ComponentRegistry& registry);
 
 }  // namespace nox

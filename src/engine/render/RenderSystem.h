@@ -7,14 +7,15 @@
 
 namespace nox {
 
+class BlobShadow;
 class Camera;
 class Engine;
 class LineRenderer;
 class ParticleSystem;
 class Renderer;
 
-// What there is to draw: the enabled renderers, cameras, particle effects
-// and lines, in enabling order. A drawing backend walks these each frame;
+// What there is to draw: the enabled renderers, cameras, particle effects,
+// lines and blob shadows, in enabling order. A drawing backend walks these each frame;
 // particle effects advance here, at the animation point of the frame.
 class RenderSystem : public EngineSystem {
  public:
@@ -25,6 +26,7 @@ class RenderSystem : public EngineSystem {
   LiveList<Camera>& cameras() { return cameras_; }
   LiveList<ParticleSystem>& particleSystems() { return particles_; }
   LiveList<LineRenderer>& lines() { return lines_; }
+  LiveList<BlobShadow>& shadows() { return shadows_; }
 
   // Appends the meshes of every enabled renderer on an active object.
   void CollectDrawItems(std::vector<DrawItem>& out);
@@ -38,6 +40,7 @@ class RenderSystem : public EngineSystem {
   LiveList<Camera> cameras_;
   LiveList<ParticleSystem> particles_;
   LiveList<LineRenderer> lines_;
+  LiveList<BlobShadow> shadows_;
 };
 
 }  // namespace nox

@@ -13,6 +13,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "game/combat/Bolt.h"
 #include "game/combat/HealthController.h"
@@ -27,7 +28,8 @@ class WeaponTest : public GameTest {
     RegisterRenderComponents(engine.components());
     RegisterAudioComponents(engine.components());
     db = &AssetDatabase::Install(engine, "assets");
-    RegisterAudioAssets(*db);  // the shipped bolt is heard
+    RegisterAudioAssets(*db);   // the shipped bolt is heard
+    RegisterRenderAssets(*db);  // the shipped bolt's glow material
   }
 
   // Physics with no gravity and the project's layers (bolts on "Bullet" meet no other bolt).

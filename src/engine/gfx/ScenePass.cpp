@@ -1,0 +1,165 @@
+#include "engine/gfx/ScenePass.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gfx/Primitives.h"
+#include "engine/gfx/Shaders.h"
+
+namespace nox {
+namespace {
+
+// The upper-left 3x3 of the inverse transpose, so normals stay
+// perpendicular under non-uniform scale.
+void NormalMatrix(const Matrix4x4& world, float out[9]) {
+  Matrix4x4 n = world.inverse().transpose();
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.at(r, c);
+}
+
+// Meshes no longer than this along any axis are bodies: they get a
+// highlight and a rim.
+constexpr float kBodySize = 3.0f;
+
+// Every unit mesh fits in a sphere of this radius around its origin (the
+// cylinder, of diameter 1 and height 2, is the widest).
+constexpr float kUnitRadius = 1.12f;
+
+float ColumnLength(const Matrix4x4& m, int c) {
+  return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
+}
+
+// False when the mesh's bounding sphere lies wholly outside one of the
+// view's six planes (taken from the rows of the view-projection matrix).
+bool InView(const Matrix4x4& vp, const Matrix4x4& world) {
+  const float cx = world.at(0, 3), cy = world.at(1, 3), cz = world.at(2, 3);
+  const float radius = kUnitRadius * std::max({ColumnLength(world, 0), ColumnLength(world, 1), ColumnLength(world, 2)});
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float sign : {1.0f, -1.0f}) {
+      float p[4];
+      for (int k = 0; k < 4; ++k) p[k] = vp.at(3, k) + sign * vp.at(axis, k);
+      const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (p[0] * cx + p[1] * cy + p[2] * cz + p[3] < -radius * length) return false;
+    }
+  }
+  return true;
+}
+
+bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.color.a >= 1.0f; }
+
+bool Pictured(Surface s) { return s == Surface::Wall || s == Surface::Crate; }
+
+}  // namespace
+
+bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
+  if (!shader.Build(name, Shaders::kLitVertex, fragment, error)) return false;
+  model = shader.Uniform("uModel");
+  viewProjection = shader.Uniform("uViewProjection");
+  normalMatrix = shader.Uniform("uNormalMatrix");
+  color = shader.Uniform("uColor");
+  lightDirection = shader.Uniform("uLightDirection");
+  lightColor = shader.Uniform("uLightColor");
+  ambient = shader.Uniform("uAmbient");
+  dissolve = shader.Uniform("uDissolve");
+  eye = shader.Uniform("uEye");
+  surface = shader.Uniform("uSurface");
+  tileSize = shader.Uniform("uTileSize");
+  picture = shader.Uniform("uPicture");
+  body = shader.Uniform("uBody");
+  return true;
+}
+
+ScenePass::ScenePass(const GlApi& gl) : gl_(gl), plain_(gl), pictured_(gl), dissolving_(gl), textures_(gl) {}
+
+bool ScenePass::Init(std::string& error) {
+  if (!plain_.Build("lit", Shaders::kLitFragment, error)) return false;
+  if (!pictured_.Build("lit pictured", Shaders::kLitPictureFragment, error)) return false;
+  if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
+  meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
+  meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
+  meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
+  meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
+  meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
+  plainNear_.reserve(512);
+  picturedNear_.reserve(128);
+  blended_.reserve(128);
+  overlays_.reserve(128);
+  return true;
+}
+
+void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
+  plainNear_.clear();
+  picturedNear_.clear();
+  blended_.clear();
+  overlays_.clear();
+  for (uint32_t i = 0; i < list.meshes.size(); ++i) {
+    const MeshDraw& m = list.meshes[i];
+    if (!meshes_[static_cast<size_t>(m.shape)] || m.dissolve >= 1.0f || !InView(vp, m.world)) continue;
+    if (m.overlay) {
+      overlays_.push_back(i);
+    } else if (Opaque(m)) {
+      // The clip-space w of the centre grows with the distance along the view.
+      const float w = vp.at(3, 0) * m.world.at(0, 3) + vp.at(3, 1) * m.world.at(1, 3) +
+                      vp.at(3, 2) * m.world.at(2, 3) + vp.at(3, 3);
+      (Pictured(m.surface) ? picturedNear_ : plainNear_).push_back({w, i});
+    } else {
+      blended_.push_back(i);
+    }
+  }
+  std::sort(plainNear_.begin(), plainNear_.end());
+  std::sort(picturedNear_.begin(), picturedNear_.end());
+}
+
+void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection) {
+  p.shader.Use();
+  gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
+  const LightSetup& l = list.light;
+  gl_.Uniform3f(p.lightDirection, l.direction.x, l.direction.y, l.direction.z);
+  gl_.Uniform3f(p.lightColor, l.color.r, l.color.g, l.color.b);
+  gl_.Uniform3f(p.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+  gl_.Uniform3f(p.eye, list.view.position.x, list.view.position.y, list.view.position.z);
+  gl_.Uniform1i(p.picture, 0);
+}
+
+void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
+  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, m.world.m);
+  float normal[9];
+  NormalMatrix(m.world, normal);
+  gl_.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+  gl_.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  if (p.dissolve >= 0) gl_.Uniform1f(p.dissolve, m.dissolve);
+  gl_.Uniform1i(p.surface, static_cast<int>(m.surface));
+  gl_.Uniform1f(p.tileSize, m.tileSize > 0.0f ? m.tileSize : 2.0f);
+  const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
+  gl_.Uniform1f(p.body, size <= kBodySize ? 1.0f : 0.0f);
+  if (Pictured(m.surface)) textures_.Bind(m.surface, 0);
+  meshes_[static_cast<size_t>(m.shape)]->Draw();
+  ++drawn_;
+}
+
+void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
+  drawn_ = 0;
+  Sort(list, viewProjection);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.Enable(GL_CULL_FACE);
+  gl_.CullFace(GL_BACK);
+  // The world is left-handed (x right, y up, z forward) and the view's z
+  // flip into GL's right-handed eye space mirrors the winding: faces that
+  // wind counter-clockwise in world terms arrive clockwise on screen.
+  gl_.FrontFace(GL_CW);
+  gl_.DepthFunc(GL_LESS);
+  gl_.Disable(GL_BLEND);
+  Use(plain_, list, viewProjection);
+  for (const auto& [distance, i] : plainNear_) DrawMesh(plain_, list.meshes[i]);
+  if (!picturedNear_.empty()) Use(pictured_, list, viewProjection);
+  for (const auto& [distance, i] : picturedNear_) DrawMesh(pictured_, list.meshes[i]);
+  gl_.Enable(GL_BLEND);
+  if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
+  for (uint32_t i : blended_) DrawMesh(dissolving_, list.meshes[i]);
+  gl_.DepthFunc(GL_LEQUAL);
+  for (uint32_t i : overlays_) DrawMesh(dissolving_, list.meshes[i]);
+  gl_.DepthFunc(GL_LESS);
+  gl_.Disable(GL_CULL_FACE);
+}
+
+}  // namespace nox

@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/gfx/DrawList.h"
+#include "engine/gfx/GpuMesh.h"
+#include "engine/gfx/ShaderProgram.h"
+#include "engine/gfx/SurfaceTextures.h"
+
+namespace nox {
+
+// The lit 3D pass, shaped for renderers that shade in software as well as
+// phone GPUs, where the cost is in the pixels: meshes outside the view are
+// skipped; opaque meshes draw first without blending, bodies and the flat
+// ground before the pictured walls and crates, each nearest first, so the
+// depth test rejects hidden pixels before they are shaded; lighting, rim
+// and picture coordinates are worked out per vertex (exact on the flat
+// faces of boxes), so a pixel costs at most one picture fetch; only
+// dissolving meshes use the shader that can discard pixels. Then blended
+// meshes, then overlays. Blob shadows are not drawn here: they go with the
+// renderer's world quads, in one draw.
+class ScenePass {
+ public:
+  explicit ScenePass(const GlApi& gl);
+  bool Init(std::string& error);
+  // Reads the surface pictures from a texture folder; see SurfaceTextures.
+  bool LoadTextures(const std::string& folder, std::string& error) { return textures_.Load(folder, error); }
+  const SurfaceTextures& textures() const { return textures_; }
+  void Draw(const DrawList& list, const Matrix4x4& viewProjection);
+
+  // Meshes the last Draw sent to GL (after the view test).
+  size_t drawn() const { return drawn_; }
+
+ private:
+  struct Program {
+    explicit Program(const GlApi& gl) : shader(gl) {}
+    bool Build(const char* name, const char* fragment, std::string& error);
+    ShaderProgram shader;
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
+          ambient = -1, dissolve = -1, eye = -1, surface = -1, tileSize = -1, picture = -1, body = -1;
+  };
+
+  void Sort(const DrawList& list, const Matrix4x4& viewProjection);
+  void Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection);
+  void DrawMesh(const Program& p, const MeshDraw& m);
+
+  const GlApi& gl_;
+  Program plain_, pictured_, dissolving_;
+  std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
+  SurfaceTextures textures_;
+  // Opaque meshes by distance: bodies and glowing ones, then the pictured level.
+  std::vector<std::pair<float, uint32_t>> plainNear_, picturedNear_;
+  std::vector<uint32_t> blended_, overlays_;
+  size_t drawn_ = 0;
+};
+
+}  // namespace nox
