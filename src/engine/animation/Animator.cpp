@@ -9,6 +9,7 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TransformWrites.h"
 
 namespace nox {
 namespace {
@@ -280,6 +281,7 @@ void Animator::WritePose() {
   if (const AnimationClip* a = ClipOf(current_)) BindingFor(*a);
   if (fading_)
     if (const AnimationClip* b = ClipOf(next_)) BindingFor(*b);
+  if (!fading_) return WriteCurrent();
   for (size_t s = 0; s < slots_.size(); ++s) {
     touchedA_[s] = touchedB_[s] = 0;
     if (Transform* bone = slots_[s].bone.get())
@@ -297,6 +299,27 @@ void Animator::WritePose() {
     if (mask & kPos) bone->SetLocalPosition(Vector3::LerpUnclamped(a.position, b.position, w));
     if (mask & kRot) bone->SetLocalRotation(Quaternion::Slerp(a.rotation, b.rotation, w));
     if (mask & kScale) bone->SetLocalScale(Vector3::LerpUnclamped(a.scale, b.scale, w));
+  }
+}
+
+// Without a cross-fade each sampled channel is the bone's value as it
+// stands: no copy of the untouched pose and no blend, and a channel that
+// samples the value the bone already holds is not written again.
+void Animator::WriteCurrent() {
+  const AnimationClip* clip = ClipOf(current_);
+  if (!clip) return;
+  const ClipBinding& binding = BindingFor(*clip);
+  const float t = clip->WrapTime(current_.time);
+  for (size_t i = 0; i < clip->curves.size(); ++i) {
+    int s = binding.slots[i];
+    if (s < 0) continue;
+    Transform* bone = slots_[static_cast<size_t>(s)].bone.get();
+    if (!bone) continue;
+    const BoneCurve& c = clip->curves[i];
+    if (!c.position.empty()) UpdateLocalPosition(*bone, AnimationClip::Sample(c.position, t));
+    // Normalized as the blend of the fading path normalizes, so both paths store the same bits.
+    if (!c.rotation.empty()) UpdateLocalRotation(*bone, AnimationClip::Sample(c.rotation, t).normalized());
+    if (!c.scale.empty()) UpdateLocalScale(*bone, AnimationClip::Sample(c.scale, t));
   }
 }
 

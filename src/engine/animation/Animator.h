@@ -119,6 +119,7 @@ class Animator : public Component {
   const ClipBinding& BindingFor(const AnimationClip& clip);
   void Sample(const Playing& p, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   void WritePose();
+  void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);
   void RunIK();
   void CollectEvents(const Playing& p);

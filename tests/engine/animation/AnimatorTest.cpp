@@ -168,6 +168,28 @@ TEST_F(AnimatorTest, BoolConditionsAndCrossFadeBlendThePoses) {
   EXPECT_EQ(a.currentStateName(), "idle");
 }
 
+// A held pose is not written again, so readers keyed to the bone's version
+// see no change; a pose moved by anyone else is still put back, and a
+// playing clip still writes every frame.
+TEST_F(AnimatorTest, HeldPoseLeavesTheBoneVersionAloneUntilItDiffers) {
+  Animator& a = Figure(ShotController());
+  Frame(0.125f);
+  const uint64_t held = arm->version();
+  Frames(3, 0.125f);
+  EXPECT_EQ(arm->version(), held);
+
+  arm->SetLocalPosition({5, 0, 0});
+  Frame(0.125f);
+  EXPECT_EQ(arm->localPosition().x, 0.0f) << "the clip's pose is written over another writer's";
+
+  a.SetTrigger("shot");
+  Frame(0.125f);
+  const uint64_t moving = arm->version();
+  Frame(0.125f);
+  EXPECT_NE(arm->version(), moving);
+  EXPECT_NEAR(arm->localPosition().x, 0.25f, 1e-5f);
+}
+
 TEST_F(AnimatorTest, PlaybackSpeedScalesStateTime) {
   Animator& a = Figure(ShotController());
   a.speed = 2.0f;
