@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TwoBoneIK.h"
@@ -12,6 +13,43 @@
 #include "engine/core/TransformWrites.h"
 
 namespace nox {
+namespace {
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quaternion q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+// A blend of a rotation with itself gives the same bits at every weight only
+// on the slerp's near-parallel path.
+bool BlendsToItself(Vector3) { return true; }
+bool BlendsToItself(Quaternion q) { return Quaternion::Dot(q, q) > 0.9995f; }
+
+// Whether every key carries bit for bit one finite value; `interior` is then
+// what sampling gives strictly between the first and last key.
+template <class Key, class Value>
+bool Held(const std::vector<Key>& keys, Value& interior) {
+  if (keys.empty()) return false;
+  const Value& v = keys.front().value;
+  for (const Key& k : keys)
+    if (std::memcmp(&k.value, &v, sizeof v) != 0) return false;
+  if (!Finite(v) || !BlendsToItself(v)) return false;
+  interior = v;
+  for (size_t k = 1; k < keys.size(); ++k)
+    if (keys[k].time > keys[k - 1].time) {
+      interior = AnimationClip::Sample(keys, keys[k - 1].time);  // samples between keys k-1 and k
+      break;
+    }
+  return true;
+}
+
+// Sampling of a held channel: the key's own value outside the keys (where
+// sampling returns the end key) and the interior value between them.
+template <class Key, class Value>
+Value HeldSample(const std::vector<Key>& keys, const Value& interior, float t) {
+  if (t < keys.front().time || !(t < keys.back().time)) return keys.front().value;
+  return interior;
+}
+
+}  // namespace
+
 namespace {
 
 constexpr int kMaxEventRepeats = 4;  // per event and frame, when a frame spans several loops
@@ -254,7 +292,16 @@ const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     if (b.clip == &clip) return b;
   ClipBinding b;
   b.clip = &clip;
-  for (const BoneCurve& c : clip.curves) b.slots.push_back(c.bone.empty() ? kRoot : SlotFor(c.bone));
+  for (const BoneCurve& c : clip.curves) {
+    b.slots.push_back(c.bone.empty() ? kRoot : SlotFor(c.bone));
+    LocalPose held;
+    uint8_t mask = 0;
+    if (Held(c.position, held.position)) mask |= kPos;
+    if (Held(c.rotation, held.rotation)) mask |= kRot;
+    if (Held(c.scale, held.scale)) mask |= kScale;
+    b.heldMask.push_back(mask);
+    b.held.push_back(held);
+  }
   bindings_.push_back(std::move(b));
   return bindings_.back();
 }
@@ -316,10 +363,17 @@ void Animator::WriteCurrent() {
     Transform* bone = slots_[static_cast<size_t>(s)].bone.get();
     if (!bone) continue;
     const BoneCurve& c = clip->curves[i];
-    if (!c.position.empty()) UpdateLocalPosition(*bone, AnimationClip::Sample(c.position, t));
+    const uint8_t held = binding.heldMask[i];
+    const LocalPose& value = binding.held[i];
+    if (!c.position.empty())
+      UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t) : AnimationClip::Sample(c.position, t));
     // Normalized as the blend of the fading path normalizes, so both paths store the same bits.
-    if (!c.rotation.empty()) UpdateLocalRotation(*bone, AnimationClip::Sample(c.rotation, t).normalized());
-    if (!c.scale.empty()) UpdateLocalScale(*bone, AnimationClip::Sample(c.scale, t));
+    if (!c.rotation.empty()) {
+      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t);
+      UpdateLocalRotation(*bone, q.normalized());
+    }
+    if (!c.scale.empty())
+      UpdateLocalScale(*bone, held & kScale ? HeldSample(c.scale, value.scale, t) : AnimationClip::Sample(c.scale, t));
   }
 }
 

@@ -84,9 +84,13 @@ class Animator : public Component {
   };
   static constexpr int kUnbound = -1;
   static constexpr int kRoot = -2;
+  // A held channel's keys all carry one value, so between its first and
+  // last key it samples to `held`, the same bits at every time.
   struct ClipBinding {
     const AnimationClip* clip = nullptr;
     std::vector<int> slots;  // per curve
+    std::vector<uint8_t> heldMask;  // per curve, of Channel bits
+    std::vector<LocalPose> held;    // per curve
   };
   struct Playing {
     int state = -1;

@@ -4,12 +4,15 @@
 // caches) then see no change from a writer that sets the same pose every
 // frame. Exact comparison, not the rotation's tolerant ==, so a value that
 // moves by the smallest step is still written.
+#include <cstring>
+
 #include "engine/core/Transform.h"
 
 namespace nox {
 
-inline bool SameBits(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool SameBits(Quaternion a, Quaternion b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+// Bits, not values: -0 and 0 differ, so a skipped write never leaves a zero of the other sign.
+inline bool SameBits(Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 inline void UpdateLocalPosition(Transform& t, Vector3 p) {
   if (!SameBits(p, t.localPosition())) t.SetLocalPosition(p);
