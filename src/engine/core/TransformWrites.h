@@ -27,10 +27,15 @@ inline void UpdateLocalScale(Transform& t, Vector3 s) {
   if (!SameBits(s, t.localScale())) t.SetLocalScale(s);
 }
 
-// SetRotation, skipped when the local rotation it gives is the one stored.
-inline void UpdateRotation(Transform& t, Quaternion q) {
+// SetRotation, skipped when the local rotation it gives equals the stored
+// one component by component, a zero of either sign matching the other: for
+// rotations that are only drawn, where the sign of a zero changes nothing.
+inline void UpdateDrawnRotation(Transform& t, Quaternion q) {
   Transform* parent = t.parent();
-  UpdateLocalRotation(t, parent ? Quaternion::Inverse(parent->rotation()) * q : q);
+  const Quaternion local = parent ? Quaternion::Inverse(parent->rotation()) * q : q;
+  const Quaternion n = local.normalized(), stored = t.localRotation();
+  if (n.x == stored.x && n.y == stored.y && n.z == stored.z && n.w == stored.w) return;
+  t.SetLocalRotation(local);
 }
 
 }  // namespace nox

@@ -12,7 +12,7 @@ void RotateToCamera::LateUpdate() {
   if (!invertForward) d = -d;
   // Unchanged while the camera and the holder stand still: no write, so
   // nothing below the billboard recomputes.
-  nox::UpdateRotation(transform(), nox::Quaternion::LookRotation(d, nox::Vector3::up()));
+  nox::UpdateDrawnRotation(transform(), nox::Quaternion::LookRotation(d, nox::Vector3::up()));
 }
 
 void RotateToCamera::VisitFields(nox::FieldVisitor& v) { v.Field("invertForward", invertForward); }
