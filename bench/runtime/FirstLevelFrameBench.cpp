@@ -7,6 +7,8 @@
 #include "engine/runtime/EngineRuntime.h"
 #include "engine/scenes/SceneManager.h"
 #include "game/GameComponents.h"
+#include "game/actors/EnemyController.h"
+#include "game/actors/EnemySpawner.h"
 
 namespace nox::bench {
 
@@ -29,6 +31,16 @@ void FirstLevel::AddIdleEnemies(int count) {
     float x = -17.0f + static_cast<float>(i % 18) * 2.0f;
     float z = 17.0f - static_cast<float>(i / 18) * 1.5f;
     soldier->Instantiate(*engine_, {x, 0.0f, z}, Quaternion::identity());
+  }
+  engine_->RunFrames(120, 1.0f / 60.0f);
+}
+
+void FirstLevel::RemoveFighters() {
+  for (EnemyController* enemy : engine_->FindObjectsOfType<EnemyController>(true)) {
+    engine_->Destroy(enemy->sceneObject());
+  }
+  for (EnemySpawner* spawner : engine_->FindObjectsOfType<EnemySpawner>(true)) {
+    engine_->Destroy(spawner->sceneObject());
   }
   engine_->RunFrames(120, 1.0f / 60.0f);
 }

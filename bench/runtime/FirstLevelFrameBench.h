@@ -18,6 +18,9 @@ class FirstLevel {
   // Places `count` gun soldiers in rows along the far wall, facing it, so
   // none sees the creature: enemies that patrol nothing and fight nobody.
   void AddIdleEnemies(int count);
+  // Takes out the level's soldiers and its spawner, leaving the creature,
+  // its camera and HUD among the level's walls and zones, then lets it settle.
+  void RemoveFighters();
   // A 200 x 200 floor beside the level, with its own navigation mesh for
   // `count` agents, and `count` gun soldiers standing on it 2.5 apart.
   void AddFighterField(int count);

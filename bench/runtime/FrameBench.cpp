@@ -6,7 +6,8 @@
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrames*'
 //     build/dev/bench/runtime/bench_runtime --benchmark_filter='BM_FirstLevelFrameCounted/0/600/'
 // and the same with 1200 frames: the difference of the totals over 600 is
-// the cost of one frame.
+// the cost of one frame. BM_CreatureFrameCounted/600/ and /1200/ give the
+// creature's own frame the same way: the level without its soldiers.
 #include <benchmark/benchmark.h>
 
 #include "FirstLevelFrameBench.h"
@@ -40,5 +41,15 @@ BENCHMARK(BM_FirstLevelFrameCounted)
     ->ArgsProduct({{0, 10}, {600, 1200}})  // ten or twenty seconds
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The creature's own steady frame: the level's soldiers removed, so only
+// the creature, its camera and HUD (and the static level) are left.
+void BM_CreatureFrameCounted(benchmark::State& state) {
+  nox::bench::FirstLevel level;
+  if (!level.ok()) return state.SkipWithError("Level 1 did not load (run from the repository root)");
+  level.RemoveFighters();
+  for (auto _ : state) MeasuredFrames(level.engine(), static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_CreatureFrameCounted)->Arg(600)->Arg(1200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/TwoBoneIK.h"
@@ -9,8 +10,46 @@
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TransformWrites.h"
 
 namespace nox {
+namespace {
+
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quaternion q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+// A blend of a rotation with itself gives the same bits at every weight only
+// on the slerp's near-parallel path.
+bool BlendsToItself(Vector3) { return true; }
+bool BlendsToItself(Quaternion q) { return Quaternion::Dot(q, q) > 0.9995f; }
+
+// Whether every key carries bit for bit one finite value; `interior` is then
+// what sampling gives strictly between the first and last key.
+template <class Key, class Value>
+bool Held(const std::vector<Key>& keys, Value& interior) {
+  if (keys.empty()) return false;
+  const Value& v = keys.front().value;
+  for (const Key& k : keys)
+    if (std::memcmp(&k.value, &v, sizeof v) != 0) return false;
+  if (!Finite(v) || !BlendsToItself(v)) return false;
+  interior = v;
+  for (size_t k = 1; k < keys.size(); ++k)
+    if (keys[k].time > keys[k - 1].time) {
+      interior = AnimationClip::Sample(keys, keys[k - 1].time);  // samples between keys k-1 and k
+      break;
+    }
+  return true;
+}
+
+// Sampling of a held channel: the key's own value outside the keys (where
+// sampling returns the end key) and the interior value between them.
+template <class Key, class Value>
+Value HeldSample(const std::vector<Key>& keys, const Value& interior, float t) {
+  if (t < keys.front().time || !(t < keys.back().time)) return keys.front().value;
+  return interior;
+}
+
+}  // namespace
+
 namespace {
 
 constexpr int kMaxEventRepeats = 4;  // per event and frame, when a frame spans several loops
@@ -253,7 +292,16 @@ const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     if (b.clip == &clip) return b;
   ClipBinding b;
   b.clip = &clip;
-  for (const BoneCurve& c : clip.curves) b.slots.push_back(c.bone.empty() ? kRoot : SlotFor(c.bone));
+  for (const BoneCurve& c : clip.curves) {
+    b.slots.push_back(c.bone.empty() ? kRoot : SlotFor(c.bone));
+    LocalPose held;
+    uint8_t mask = 0;
+    if (Held(c.position, held.position)) mask |= kPos;
+    if (Held(c.rotation, held.rotation)) mask |= kRot;
+    if (Held(c.scale, held.scale)) mask |= kScale;
+    b.heldMask.push_back(mask);
+    b.held.push_back(held);
+  }
   bindings_.push_back(std::move(b));
   return bindings_.back();
 }
@@ -280,6 +328,7 @@ void Animator::WritePose() {
   if (const AnimationClip* a = ClipOf(current_)) BindingFor(*a);
   if (fading_)
     if (const AnimationClip* b = ClipOf(next_)) BindingFor(*b);
+  if (!fading_) return WriteCurrent();
   for (size_t s = 0; s < slots_.size(); ++s) {
     touchedA_[s] = touchedB_[s] = 0;
     if (Transform* bone = slots_[s].bone.get())
@@ -297,6 +346,34 @@ void Animator::WritePose() {
     if (mask & kPos) bone->SetLocalPosition(Vector3::LerpUnclamped(a.position, b.position, w));
     if (mask & kRot) bone->SetLocalRotation(Quaternion::Slerp(a.rotation, b.rotation, w));
     if (mask & kScale) bone->SetLocalScale(Vector3::LerpUnclamped(a.scale, b.scale, w));
+  }
+}
+
+// Without a cross-fade each sampled channel is the bone's value as it
+// stands: no copy of the untouched pose and no blend, and a channel that
+// samples the value the bone already holds is not written again.
+void Animator::WriteCurrent() {
+  const AnimationClip* clip = ClipOf(current_);
+  if (!clip) return;
+  const ClipBinding& binding = BindingFor(*clip);
+  const float t = clip->WrapTime(current_.time);
+  for (size_t i = 0; i < clip->curves.size(); ++i) {
+    int s = binding.slots[i];
+    if (s < 0) continue;
+    Transform* bone = slots_[static_cast<size_t>(s)].bone.get();
+    if (!bone) continue;
+    const BoneCurve& c = clip->curves[i];
+    const uint8_t held = binding.heldMask[i];
+    const LocalPose& value = binding.held[i];
+    if (!c.position.empty())
+      UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t) : AnimationClip::Sample(c.position, t));
+    // Normalized as the blend of the fading path normalizes, so both paths store the same bits.
+    if (!c.rotation.empty()) {
+      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t);
+      UpdateLocalRotation(*bone, q.normalized());
+    }
+    if (!c.scale.empty())
+      UpdateLocalScale(*bone, held & kScale ? HeldSample(c.scale, value.scale, t) : AnimationClip::Sample(c.scale, t));
   }
 }
 

@@ -84,9 +84,13 @@ class Animator : public Component {
   };
   static constexpr int kUnbound = -1;
   static constexpr int kRoot = -2;
+  // A held channel's keys all carry one value, so between its first and
+  // last key it samples to `held`, the same bits at every time.
   struct ClipBinding {
     const AnimationClip* clip = nullptr;
     std::vector<int> slots;  // per curve
+    std::vector<uint8_t> heldMask;  // per curve, of Channel bits
+    std::vector<LocalPose> held;    // per curve
   };
   struct Playing {
     int state = -1;
@@ -119,6 +123,7 @@ class Animator : public Component {
   const ClipBinding& BindingFor(const AnimationClip& clip);
   void Sample(const Playing& p, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   void WritePose();
+  void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);
   void RunIK();
   void CollectEvents(const Playing& p);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/animation/AnimationFiles.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/RigBuilder.h"
@@ -166,6 +169,50 @@ TEST_F(AnimatorTest, BoolConditionsAndCrossFadeBlendThePoses) {
   a.SetBool("movement", false);
   Frame(0.1f);
   EXPECT_EQ(a.currentStateName(), "idle");
+}
+
+// A held pose is not written again, so readers keyed to the bone's version
+// see no change; a pose moved by anyone else is still put back, and a
+// playing clip still writes every frame.
+TEST_F(AnimatorTest, HeldPoseLeavesTheBoneVersionAloneUntilItDiffers) {
+  Animator& a = Figure(ShotController());
+  Frame(0.125f);
+  const uint64_t held = arm->version();
+  Frames(3, 0.125f);
+  EXPECT_EQ(arm->version(), held);
+
+  arm->SetLocalPosition({5, 0, 0});
+  Frame(0.125f);
+  EXPECT_EQ(arm->localPosition().x, 0.0f) << "the clip's pose is written over another writer's";
+
+  a.SetTrigger("shot");
+  Frame(0.125f);
+  const uint64_t moving = arm->version();
+  Frame(0.125f);
+  EXPECT_NE(arm->version(), moving);
+  EXPECT_NEAR(arm->localPosition().x, 0.25f, 1e-5f);
+}
+
+// A channel whose keys all hold one value is not sampled each frame; the
+// bone must still get the very bits sampling gives, before, between and
+// after the keys.
+TEST_F(AnimatorTest, HeldChannelGivesTheSampledBitsAtEveryTime) {
+  const Quaternion q{0.1f, 0.2f, 0.3f, 0.93f};  // not quite unit, as keys read from a file may be
+  const Vector3 p{0.3f, -0.0f, 7.0f};
+  BoneCurve held{"Arm", {{0.25f, p}, {0.5f, p}, {0.75f, p}}, {{0.25f, q}, {0.5f, q}, {0.75f, q}}, {}};
+  auto c = std::make_shared<AnimatorController>();
+  AddState(*c, "hold", Clip(1.0f, false, held));
+  Figure(c);
+  for (int frame = 1; frame <= 24; ++frame) {
+    Frame(0.05f);
+    const float t = std::min(0.05f * static_cast<float>(frame), 1.0f);
+    const Quaternion wantRotation = AnimationClip::Sample(held.rotation, t).normalized().normalized();
+    const Vector3 wantPosition = AnimationClip::Sample(held.position, t);
+    const Quaternion gotRotation = arm->localRotation();
+    const Vector3 gotPosition = arm->localPosition();
+    EXPECT_EQ(std::memcmp(&gotRotation, &wantRotation, sizeof gotRotation), 0) << "frame " << frame;
+    EXPECT_EQ(std::memcmp(&gotPosition, &wantPosition, sizeof gotPosition), 0) << "frame " << frame;
+  }
 }
 
 TEST_F(AnimatorTest, PlaybackSpeedScalesStateTime) {

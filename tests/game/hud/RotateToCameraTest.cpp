@@ -39,6 +39,19 @@ TEST_F(RotateToCameraTest, TiltedCameraGivesEveryBillboardTheSameUprightTurn) {
   EXPECT_EQ(far.rotation(), near.rotation());
 }
 
+TEST_F(RotateToCameraTest, StillCameraLeavesTheBillboardUnwrittenUntilTheCameraTurns) {
+  Camera& cam = Make("camera").AddComponent<Camera>();
+  Transform& b = Billboard(false).transform();
+  Frame();
+  const uint64_t settled = b.version();
+  Frames(3);
+  EXPECT_EQ(b.version(), settled);
+  cam.transform().SetEulerAngles({0, 90, 0});
+  Frame();
+  EXPECT_NE(b.version(), settled);
+  EXPECT_EQ(b.forward(), Vector3::left());
+}
+
 TEST_F(RotateToCameraTest, WithoutMainCameraRotationIsKept) {
   Transform& b = Billboard(false).transform();
   const Quaternion before = b.rotation();
