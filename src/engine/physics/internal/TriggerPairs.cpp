@@ -22,7 +22,7 @@ constexpr float kMaxCell = 1e9f;
 constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
 // Verdicts of the shared-out pass.
-constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3;
+constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 
 bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -152,6 +152,7 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   h.p1 = shape.p1;
   h.radius = shape.radius;
   h.kind = shape.kind;
+  h.shapedFor = steps_ + 1;
   if (e.lo.x <= lo.x && e.lo.y <= lo.y && e.lo.z <= lo.z && hi.x <= e.hi.x && hi.y <= e.hi.y && hi.z <= e.hi.z)
     return;
   Vector3 size = hi - lo;
@@ -373,6 +374,12 @@ void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
 }
 
 // ---- the step ----
+// A kept pair neither of whose shapes was given anew for this step overlaps
+// as it did: Bullet's test of the same two poses gives the same answer.
+bool TriggerPairs::Unchanged(const Pair& p) const {
+  return hot_[p.a].shapedFor != steps_ && hot_[p.b].shapedFor != steps_;
+}
+
 // A crowd's pairs are spheres against spheres and capsules: those are decided
 // from the hot data alone.
 bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow, void* context) const {
@@ -457,6 +464,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
   size_t i = 0, f = 0;
   while (i < kept || f < found) {
     Pair p;
+    bool unchanged = false;
     if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
       p = pairs_[i++];
       if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
@@ -464,6 +472,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
         if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
         continue;
       }
+      unchanged = Unchanged(p);
     } else if (i < kept && pairs_[i].key == fresh_[f].key) {
       // The same colliders; the same entries unless one was removed and added again.
       const Pair& last = pairs_[i++];
@@ -472,7 +481,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     } else {
       p = fresh_[f++];
     }
-    bool now = Overlap(p.a, p.b, analytic, narrow, context);
+    bool now = unchanged ? p.overlapping : Overlap(p.a, p.b, analytic, narrow, context);
     if (now || p.overlapping) {
       PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
                                 : p.overlapping ? PhysicsEvent::kTriggerStay
@@ -500,7 +509,7 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
   const size_t n = work_.size();
   pool.For(n, grain, [this, analytic](size_t begin, size_t end) {
     for (size_t k = begin; k < end; ++k)
-      if (verdicts_[k] != kLeaveOnly) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
+      if (verdicts_[k] != kLeaveOnly && verdicts_[k] != kUnchanged) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
   });
   overlaps_ = 0;
   const size_t queued = out.size();
@@ -516,7 +525,9 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
       *ev++ = {PhysicsEvent::kTriggerExit, a, b};
       continue;
     }
-    bool now = verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b]) : verdicts_[k] == kYes;
+    bool now = verdicts_[k] == kUnchanged   ? p.overlapping
+               : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
+                                            : verdicts_[k] == kYes;
     if (now || p.overlapping) {
       PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
                                 : p.overlapping ? PhysicsEvent::kTriggerStay
@@ -550,6 +561,8 @@ void TriggerPairs::Merge() {
       if (hot_[p.a].moved || hot_[p.b].moved) {
         if (!p.overlapping) continue;
         verdict = kLeaveOnly;
+      } else if (Unchanged(p)) {
+        verdict = kUnchanged;
       }
     } else if (i < kept && pairs_[i].key == fresh_[f].key) {
       const Pair& last = pairs_[i++];

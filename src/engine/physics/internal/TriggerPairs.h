@@ -86,6 +86,7 @@ class TriggerPairs {
     float radius = 0;
     WorldShape::Kind kind = WorldShape::kNone;
     bool moved = false;  // its padding or its rules changed since the last step
+    uint32_t shapedFor = 0;  // the step a new shape was given for (an unchanged pair keeps its verdict)
   };
   struct Cells {
     int x0, z0, x1, z1;
@@ -141,6 +142,7 @@ class TriggerPairs {
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
+  bool Unchanged(const Pair& p) const;
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
   uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
 
