@@ -93,6 +93,34 @@ TEST_F(PhysicsTest, TriggerMovedOntoABodyEntersAndLeaves) {
   EXPECT_EQ(Take(), std::vector<std::string>{"zone: exit body"});
 }
 
+// Box against box has no closed form, so Bullet decides it; a pair left
+// alone keeps its last answer, and small moves inside the trigger pass's
+// padding (no new cells) still reach it: here a box nudged 0.1 a step into a
+// resting box trigger, left there, then nudged out again.
+TEST_F(PhysicsTest, NudgedBoxEntersStaysAtRestAndLeavesAStaticBoxTrigger) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.isStatic = true;
+  Box(zone, {2, 2, 2}, true);
+  Record(zone);
+  SceneObject& box = At("box", {-1.65f, 0, 0});
+  Box(box, {1, 1, 1});
+  Body(box, true, false);
+
+  const float nudges[] = {0.1f, 0.1f, 0.1f, 0.1f, 0, 0, 0, 0, -0.1f, -0.1f, -0.1f};
+  std::vector<std::string> got;
+  for (float dx : nudges) {
+    box.transform().SetPosition(box.transform().position() + Vector3{dx, 0, 0});
+    Steps(1);
+    std::vector<std::string> r = Take();
+    got.push_back(r.empty() ? "-" : r.front());
+  }
+  // x after each nudge: -1.55 -1.45 -1.35 -1.25, at rest four steps, -1.35 -1.45 -1.55.
+  const std::vector<std::string> want = {"-", "zone: enter box", "zone: stay box", "zone: stay box",
+                                         "zone: stay box", "zone: stay box", "zone: stay box", "zone: stay box",
+                                         "zone: stay box", "zone: stay box", "zone: exit box"};
+  EXPECT_EQ(got, want);
+}
+
 // A trigger on a child of a dynamic body reports in the very step the body moves it in.
 TEST_F(PhysicsTest, ChildTriggerOfAMovingBodyReportsInTheStepThatMovedIt) {
   SceneObject& wall = At("wall", {3.05f, 0, 0});
