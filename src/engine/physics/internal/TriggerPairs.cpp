@@ -449,6 +449,28 @@ void TriggerPairs::PlaceMoved() {
   }
 }
 
+// The pair's report for this step (enter, stay or leave; none while apart),
+// and the pair kept for the next.
+void TriggerPairs::Settle(Pair p, bool now, PhysicsEvent*& ev, Pair*& keep) {
+  if (now || p.overlapping) {
+    PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
+                              : p.overlapping ? PhysicsEvent::kTriggerStay
+                                              : PhysicsEvent::kTriggerEnter;
+    *ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
+  }
+  p.overlapping = now;
+  overlaps_ += now;
+  *keep = p;
+  NoteRun(keep++);
+}
+
+// Trims the reports and the kept pairs to what the pass wrote.
+void TriggerPairs::Finish(EventList& out, const PhysicsEvent* ev, const Pair* keep) {
+  out.resize(static_cast<size_t>(ev - out.data()));
+  next_.resize(static_cast<size_t>(keep - next_.data()));
+  pairs_.swap(next_);
+}
+
 // The kept pairs and the fresh ones, merged in key order and tested. A kept
 // pair with a moved entry lives on only if it was found again. The reports are
 // written through a pointer into a list sized for the most there can be, then
@@ -482,20 +504,9 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
       p = fresh_[f++];
     }
     bool now = unchanged ? p.overlapping : Overlap(p.a, p.b, analytic, narrow, context);
-    if (now || p.overlapping) {
-      PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
-                                : p.overlapping ? PhysicsEvent::kTriggerStay
-                                                : PhysicsEvent::kTriggerEnter;
-      *ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
-    }
-    p.overlapping = now;
-    overlaps_ += now;
-    *keep = p;
-    NoteRun(keep++);
+    Settle(p, now, ev, keep);
   }
-  out.resize(static_cast<size_t>(ev - out.data()));
-  next_.resize(static_cast<size_t>(keep - next_.data()));
-  pairs_.swap(next_);
+  Finish(out, ev, keep);
 }
 
 // TestPairs in three passes, for large crowds on several threads: the merge
@@ -519,29 +530,16 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
   Pair* keep = next_.data();
   for (size_t k = 0; k < n; ++k) {
     Pair p = work_[k];
-    Collider* a = hot_[p.a].collider;
-    Collider* b = hot_[p.b].collider;
     if (verdicts_[k] == kLeaveOnly) {
-      *ev++ = {PhysicsEvent::kTriggerExit, a, b};
+      *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
       continue;
     }
     bool now = verdicts_[k] == kUnchanged   ? p.overlapping
                : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
                                             : verdicts_[k] == kYes;
-    if (now || p.overlapping) {
-      PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
-                                : p.overlapping ? PhysicsEvent::kTriggerStay
-                                                : PhysicsEvent::kTriggerEnter;
-      *ev++ = {kind, a, b};
-    }
-    p.overlapping = now;
-    overlaps_ += now;
-    *keep = p;
-    NoteRun(keep++);
+    Settle(p, now, ev, keep);
   }
-  out.resize(static_cast<size_t>(ev - out.data()));
-  next_.resize(static_cast<size_t>(keep - next_.data()));
-  pairs_.swap(next_);
+  Finish(out, ev, keep);
 }
 
 // The kept and fresh pairs in key order, as TestPairs walks them: the pairs to
