@@ -103,7 +103,14 @@ std::optional<ObjectTree> AssetDatabase::ParseTree(std::string_view path, bool s
   AssetLoadContext ctx{*this, std::string(path), DisplayName(path), errors};
   std::optional<std::string> text = ctx.ReadText();
   if (!text) return std::nullopt;
-  return ParseTreeText(*text, ctx.file, singleRoot, errors);
+  auto kept = parsed_.find(path);
+  if (kept != parsed_.end() && kept->second.singleRoot == singleRoot && kept->second.text == *text)
+    return kept->second.tree;
+  const size_t before = errors.size();
+  std::optional<ObjectTree> tree = ParseTreeText(*text, ctx.file, singleRoot, errors);
+  // Only a file that read without a word is kept, so its messages come again next time.
+  if (tree && errors.size() == before) parsed_[std::string(path)] = {std::move(*text), singleRoot, *tree};
+  return tree;
 }
 
 std::optional<ObjectTree> AssetDatabase::ParseTreeText(std::string_view text, const std::string& file, bool singleRoot,

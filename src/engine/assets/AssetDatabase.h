@@ -67,7 +67,9 @@ class AssetDatabase final : public EngineSystem {
   bool IsLoaded(std::string_view path) const { return cache_.count(std::string(path)) != 0; }
 
   // Parses a scene or template file into its checked in-memory form.
-  // Templates must hold exactly one root object.
+  // Templates must hold exactly one root object. A file read cleanly is kept
+  // with its text: while the text stays the same, a later call (a scene's
+  // reload) returns the kept form without parsing again.
   std::optional<ObjectTree> ParseTree(std::string_view path, bool singleRoot, AssetErrors& errors);
   // Same from text; `file` names it in messages.
   std::optional<ObjectTree> ParseTreeText(std::string_view text, const std::string& file, bool singleRoot,
@@ -94,6 +96,12 @@ class AssetDatabase final : public EngineSystem {
   std::map<std::string, LoaderEntry> loaders_;
   std::map<std::string, std::shared_ptr<Asset>, std::less<>> cache_;
   std::vector<std::string> loading_;  // paths being loaded, to catch a file that needs itself
+  struct ParsedFile {
+    std::string text;
+    bool singleRoot = false;
+    ObjectTree tree;
+  };
+  std::map<std::string, ParsedFile, std::less<>> parsed_;
 };
 
 template <class T>

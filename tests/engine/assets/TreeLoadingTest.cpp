@@ -204,5 +204,33 @@ TEST_F(AssetTest, EventListsCallComponentsAndObjectsByName) {
   EXPECT_TRUE(engine.log().Contains(LogLevel::Error, "event call 'Missing' is not known on 'Window'"));
 }
 
+
+// A scene read again (a reload) gives the same objects; an edited file is
+// read anew, and a broken one reports its fault every time it is asked for.
+TEST_F(AssetTest, SceneFileReadAgainFollowsItsTextAndRepeatsItsErrors) {
+  auto scene = [](const std::string& name) {
+    return R"({"objects": [{"id": 1, "name": ")" + name + R"(", "components": [{"type": "Health"}]}]})";
+  };
+  auto names = [&](const std::optional<ObjectTree>& tree) {
+    std::vector<std::string> out;
+    if (tree)
+      for (const ObjectDesc& o : tree->objects) out.push_back(o.name);
+    return out;
+  };
+  Write("scenes/a.json", scene("First"));
+  EXPECT_EQ(names(db->ParseTree("scenes/a.json", false, errors)), std::vector<std::string>{"First"});
+  EXPECT_EQ(names(db->ParseTree("scenes/a.json", false, errors)), std::vector<std::string>{"First"});
+  Write("scenes/a.json", scene("Second"));
+  EXPECT_EQ(names(db->ParseTree("scenes/a.json", false, errors)), std::vector<std::string>{"Second"});
+  EXPECT_TRUE(errors.empty());
+
+  Write("scenes/a.json", R"({"objects": [{"id": 1, "components": [{"type": "Helth"}]}]})");
+  for (int time = 0; time < 2; ++time) {
+    errors.clear();
+    EXPECT_FALSE(db->ParseTree("scenes/a.json", false, errors));
+    EXPECT_EQ(errors.size(), 1u) << time;
+  }
+}
+
 }  // namespace
 }  // namespace nox::test
