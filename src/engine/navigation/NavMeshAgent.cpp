@@ -98,6 +98,7 @@ void NavMeshAgent::Place(NavigationSystem& nav) {
   }
   dtCrowdAgentParams params = MakeParams(*this, this);
   crowdIndex_ = nav.crowd()->addAgent(&onMesh.x, &params);
+  if (crowdIndex_ < 0 && nav.GrowCrowd()) crowdIndex_ = nav.crowd()->addAgent(&onMesh.x, &params);
   if (crowdIndex_ < 0) {
     engine().log().Warning("navigation: the crowd is full (" + std::to_string(nav.settings().maxAgents) +
                            " agents); '" + sceneObject().name + "' does not walk");

@@ -4,6 +4,7 @@
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryNodes = 4096;
+constexpr int kFirstCrowdCapacity = 64;
 
 // Sample patterns per avoidance quality; index 0 serves agents without
 // avoidance (the flag is off for them, the slot is never sampled).
@@ -58,6 +60,7 @@ NavigationSystem& NavigationSystem::Of(Engine& engine) {
 void NavigationSystem::ReleaseMesh() {
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
+  capacity_ = 0;
   dtFreeNavMeshQuery(query_);
   query_ = nullptr;
   mesh_.reset();
@@ -71,8 +74,9 @@ NavMeshBuildResult NavigationSystem::Build(const NavMeshGeometry& geometry, cons
   }
   dtNavMeshQuery* query = dtAllocNavMeshQuery();
   dtCrowd* crowd = dtAllocCrowd();
+  const int capacity = std::min(settings.maxAgents, kFirstCrowdCapacity);
   if (!query || dtStatusFailed(query->init(result.mesh.get(), kMaxQueryNodes)) || !crowd ||
-      !crowd->init(settings.maxAgents, settings.maxAgentRadius, result.mesh.get())) {
+      !crowd->init(capacity, settings.maxAgentRadius, result.mesh.get())) {
     dtFreeNavMeshQuery(query);
     dtFreeCrowd(crowd);
     result.error = "navigation: the crowd could not be set up for " + std::to_string(settings.maxAgents) + " agents";
@@ -86,9 +90,32 @@ NavMeshBuildResult NavigationSystem::Build(const NavMeshGeometry& geometry, cons
   mesh_ = std::move(result.mesh);
   query_ = query;
   crowd_ = crowd;
+  capacity_ = capacity;
   SetAvoidanceParams(*crowd_);
   PlaceAll();
   return result;
+}
+
+bool NavigationSystem::GrowCrowd() {
+  if (!crowd_ || capacity_ >= settings_.maxAgents) return false;
+  const int capacity = std::min(settings_.maxAgents, capacity_ * 2);
+  dtCrowd* bigger = dtAllocCrowd();
+  if (!bigger || !bigger->init(capacity, settings_.maxAgentRadius, mesh_.get())) {
+    dtFreeCrowd(bigger);
+    return false;
+  }
+  SetAvoidanceParams(*bigger);
+  std::vector<NavMeshAgent*> placed;
+  for (NavMeshAgent* a : agents_)
+    if (a->crowdIndex() >= 0) {
+      placed.push_back(a);
+      a->Unplace();
+    }
+  dtFreeCrowd(crowd_);
+  crowd_ = bigger;
+  capacity_ = capacity;
+  for (NavMeshAgent* a : placed) a->Place(*this);
+  return true;
 }
 
 void NavigationSystem::PlaceAll() {

@@ -58,6 +58,11 @@ class NavigationSystem final : public EngineSystem {
   // Nearest polygon and point; false when none lies within the query box.
   bool FindNearest(Vector3 point, unsigned& polyRef, Vector3& onMesh) const;
   int agentCount() const { return static_cast<int>(agents_.size()); }
+  // Agents the crowd has room for now. It starts small, since the crowd's
+  // step walks every slot, and doubles when full, up to the settings' limit.
+  int crowdCapacity() const { return capacity_; }
+  // Doubles the crowd's room, moving every placed agent over; false at the limit.
+  bool GrowCrowd();
 
  private:
   void ReleaseMesh();
@@ -69,6 +74,7 @@ class NavigationSystem final : public EngineSystem {
   NavMeshHandle mesh_;
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
+  int capacity_ = 0;
   std::vector<NavMeshAgent*> agents_;
   mutable std::vector<unsigned> pathPolys_;
   mutable std::vector<float> straight_;

@@ -224,6 +224,30 @@ TEST_F(NavTest, FullCrowdWarnsAndLeavesTheAgentStanding) {
   EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "the crowd is full (2 agents); 'Third' does not walk"));
 }
 
+// The crowd starts with room for a few and grows as agents come, up to the
+// limit; agents already walking keep their destinations across the move.
+TEST_F(NavTest, CrowdGrowsAsAgentsComeAndWalkersKeepTheirWay) {
+  NavMeshBuildSettings s;
+  s.maxAgents = 100;
+  ASSERT_TRUE(nav.Build(Level(), s).ok());
+  const int first = nav.crowdCapacity();
+  ASSERT_LT(first, 70);
+  NavMeshAgent& walker = MakeAgent({-8, 0, -8}, "Walker");
+  ASSERT_TRUE(walker.SetDestination({-8, 0, 8}));
+  Frames(10);
+  std::vector<NavMeshAgent*> crowd;
+  for (int i = 0; i < 69; ++i)
+    crowd.push_back(&MakeAgent({-6.0f + 1.3f * static_cast<float>(i % 10), 0, -6.0f + 1.7f * static_cast<float>(i / 10)}));
+  EXPECT_EQ(nav.crowdCapacity(), std::min(2 * first, 100));
+  for (NavMeshAgent* a : crowd) EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_FALSE(engine.log().Contains(LogLevel::Warning, "the crowd is full"));
+  engine.RunSeconds(8.0f, kFrame);
+  EXPECT_NEAR((walker.transform().position() - Vector3(-8, 0, 8)).magnitude(), 0.0f, 0.6f);
+  for (int i = 0; i < 40; ++i) MakeAgent({6.5f, 0, -7.5f + 0.37f * static_cast<float>(i)});
+  EXPECT_EQ(nav.crowdCapacity(), 100);
+  EXPECT_TRUE(engine.log().Contains(LogLevel::Warning, "the crowd is full (100 agents)"));
+}
+
 TEST_F(NavTest, AgentFarFromTheMeshWarns) {
   BuildLevel();
   NavMeshAgent& agent = MakeAgent({0, 0, 100}, "Lost");
