@@ -14,11 +14,6 @@
 // Each duty lives in its own file under internal/ (see WorldState.h).
 namespace nox {
 
-using detail::ColliderProxy;
-using detail::FromBt;
-using detail::PhysicsEvent;
-using detail::ToBt;
-
 namespace {
 using Clock = std::chrono::steady_clock;
 }  // namespace

@@ -9,19 +9,6 @@
 
 namespace nox {
 
-using detail::ChainVersion;
-using detail::ClampLayer;
-using detail::ColliderProxy;
-using detail::FromBt;
-using detail::PairRecord;
-using detail::PhysicsEvent;
-using detail::ProxyOf;
-using detail::ToBt;
-using detail::TriggerPairs;
-using detail::PoseOf;
-using detail::WorldPose;
-using detail::WorldShape;
-
 // The collider's shape in world space, here and in the trigger pass.
 void PhysicsWorld::Impl::UpdateWorldShape(ColliderProxy& p, const btTransform& tr) {
   btVector3 lo, hi;

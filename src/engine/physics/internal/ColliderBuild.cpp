@@ -14,19 +14,6 @@
 
 namespace nox {
 
-using detail::ChainVersion;
-using detail::ClampLayer;
-using detail::ColliderProxy;
-using detail::FromBt;
-using detail::PairRecord;
-using detail::PhysicsEvent;
-using detail::ProxyOf;
-using detail::ToBt;
-using detail::TriggerPairs;
-using detail::PoseOf;
-using detail::WorldPose;
-using detail::WorldShape;
-
 namespace {
 
 constexpr float kBroadphasePrediction = 0.5f;

@@ -6,19 +6,6 @@
 
 namespace nox {
 
-using detail::ChainVersion;
-using detail::ClampLayer;
-using detail::ColliderProxy;
-using detail::FromBt;
-using detail::PairRecord;
-using detail::PhysicsEvent;
-using detail::ProxyOf;
-using detail::ToBt;
-using detail::TriggerPairs;
-using detail::PoseOf;
-using detail::WorldPose;
-using detail::WorldShape;
-
 // The layers Bullet's broadphase pairs a collider with: none for a trigger.
 int PhysicsWorld::Impl::BulletMask(const ColliderProxy& p) const {
   return p.collider->isTrigger() ? 0 : self.layers_.CollisionMask(p.layer);

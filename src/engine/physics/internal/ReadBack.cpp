@@ -10,19 +10,6 @@
 
 namespace nox {
 
-using detail::ChainVersion;
-using detail::ClampLayer;
-using detail::ColliderProxy;
-using detail::FromBt;
-using detail::PairRecord;
-using detail::PhysicsEvent;
-using detail::ProxyOf;
-using detail::ToBt;
-using detail::TriggerPairs;
-using detail::PoseOf;
-using detail::WorldPose;
-using detail::WorldShape;
-
 // After the step: takes off what is left of the move along its direction
 // (nothing when a wall stopped it), keeping what gravity and contacts added.
 Vector3 PhysicsWorld::Impl::Undrive(Vector3 after, Vector3 move) {

@@ -6,20 +6,6 @@
 
 namespace nox {
 
-using detail::ChainVersion;
-using detail::ClampLayer;
-using detail::ColliderProxy;
-using detail::CollisionRecord;
-using detail::FromBt;
-using detail::PairRecord;
-using detail::PhysicsEvent;
-using detail::ProxyOf;
-using detail::ToBt;
-using detail::TriggerPairs;
-using detail::PoseOf;
-using detail::WorldPose;
-using detail::WorldShape;
-
 // Whether a component is a behaviour, remembered per class in a small
 // direct-mapped table: a dynamic_cast per component per report was a
 // quarter of a crowded step.

@@ -6,15 +6,6 @@
 
 namespace nox {
 
-using detail::ChainVersion;
-using detail::ClampLayer;
-using detail::ColliderProxy;
-using detail::FromBt;
-using detail::ProxyOf;
-using detail::RayResult;
-using detail::ToBt;
-using detail::TriggerPairs;
-
 namespace detail {
 
 struct RayResult final : btCollisionWorld::ClosestRayResultCallback {

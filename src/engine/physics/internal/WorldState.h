@@ -117,6 +117,23 @@ struct PoseUpdate {
 
 }  // namespace detail
 
+// The implementation's files name these without their namespace; this header
+// is read by those files only.
+using detail::ChainVersion;
+using detail::ClampLayer;
+using detail::ColliderProxy;
+using detail::CollisionRecord;
+using detail::FromBt;
+using detail::PairRecord;
+using detail::PhysicsEvent;
+using detail::PoseOf;
+using detail::ProxyOf;
+using detail::RayResult;
+using detail::ToBt;
+using detail::TriggerPairs;
+using detail::WorldPose;
+using detail::WorldShape;
+
 struct PhysicsWorld::Impl {
   using ColliderProxy = detail::ColliderProxy;
   using WorldPose = detail::WorldPose;
