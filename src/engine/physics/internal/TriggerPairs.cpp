@@ -380,26 +380,14 @@ bool TriggerPairs::Unchanged(const Pair& p) const {
   return hot_[p.a].shapedFor != steps_ && hot_[p.b].shapedFor != steps_;
 }
 
-// A crowd's pairs are spheres against spheres and capsules: those are decided
-// from the hot data alone.
+// The closed form's verdict, or Bullet's where there is none.
 bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow, void* context) const {
-  if (analytic) {
-    const Hot& a = hot_[i];
-    const Hot& b = hot_[j];
-    if (a.kind == WorldShape::kSphere || b.kind == WorldShape::kSphere) {
-      const Hot& s = a.kind == WorldShape::kSphere ? a : b;
-      const Hot& o = a.kind == WorldShape::kSphere ? b : a;
-      float r = s.radius + o.radius;
-      if (o.kind == WorldShape::kSphere) return (s.p0 - o.p0).sqrMagnitude() < r * r;
-      if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.p1) < r * r;
-    }
-    bool decided;
-    bool hit = OverlapsFast(entries_[i].shape, entries_[j].shape, decided);
-    if (decided) return hit;
-  }
-  return narrow(context, entries_[i], entries_[j]);
+  const uint8_t verdict = Closed(i, j, analytic);
+  return verdict == kUndecided ? narrow(context, entries_[i], entries_[j]) : verdict == kYes;
 }
 
+// A crowd's pairs are spheres against spheres and capsules: those are decided
+// from the hot data alone.
 uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
   if (!analytic) return kUndecided;
   const Hot& a = hot_[i];
