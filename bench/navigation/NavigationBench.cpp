@@ -2,6 +2,7 @@
 #include <recastnavigation/DetourCrowd.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "BenchLevel.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -31,11 +32,15 @@ BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->Repetitions(5)->Repor
 // written back), or the whole engine frame.
 enum class Timed { Crowd, Layer, Frame };
 
+// Arguments: agents, avoidance quality, the engine's threads and whether
+// the crowd may split into regions (the raw update always times one crowd).
 void CrowdBench(benchmark::State& state, Timed timed) {
   Engine engine;
+  engine.workers().SetThreads(static_cast<int>(state.range(2)));
   NavigationSystem& nav = NavigationSystem::Of(engine);
   NavMeshBuildSettings settings;
   settings.maxAgents = std::max(settings.maxAgents, static_cast<int>(state.range(0)));
+  if (timed == Timed::Crowd || state.range(3) == 0) settings.regionAgents = INT_MAX;
   nav.Build(BenchLevel(), settings);
   auto quality = static_cast<AvoidanceQuality>(state.range(1));
   SpawnCrossers(engine, static_cast<int>(state.range(0)), quality);
@@ -48,23 +53,30 @@ void CrowdBench(benchmark::State& state, Timed timed) {
     }
   }
   state.counters["agents"] = static_cast<double>(nav.agentCount());
+  state.counters["regions"] = nav.regions() ? nav.regions()->regionCount() : 1;
+  if (nav.regions()) state.counters["borderCopies"] = nav.regions()->ghostCount();
 }
 
 void CrowdArgs(benchmark::internal::Benchmark* b) {
   for (int quality : {0, 1, 3})
-    for (int agents : {100, 500, 1000}) b->Args({agents, quality});
-  b->ArgNames({"agents", "avoidance"})
+    for (int agents : {100, 500, 1000}) b->Args({agents, quality, 1, 1});
+  b->ArgNames({"agents", "avoidance", "threads", "regions"})
       ->Iterations(kMeasuredFrames)
       ->Repetitions(3)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kMicrosecond);
 }
 
-// Crowds of 1,000 and 5,000 agents with low avoidance: the layer's step
-// against dtCrowd's own update of the same agents.
+// Crowds of 1,000 and 5,000 agents with low avoidance: the layer's step in
+// one crowd and in regions, on 1 and 4 threads, against dtCrowd's own
+// update of the same agents in one crowd.
 void LargeCrowdArgs(benchmark::internal::Benchmark* b) {
-  for (int agents : {1000, 5000}) b->Args({agents, 1});
-  b->ArgNames({"agents", "avoidance"})
+  for (int agents : {1000, 5000}) {
+    b->Args({agents, 1, 1, 0});
+    b->Args({agents, 1, 1, 1});
+    b->Args({agents, 1, 4, 1});
+  }
+  b->ArgNames({"agents", "avoidance", "threads", "regions"})
       ->Iterations(kMeasuredFrames / 4)
       ->Repetitions(3)
       ->ReportAggregatesOnly(true)
@@ -79,7 +91,14 @@ BENCHMARK(BM_NavigationStep)->Apply(CrowdArgs);
 BENCHMARK(BM_EngineFrameWithAgents)->Apply(CrowdArgs);
 void BM_LargeDetourCrowdUpdate(benchmark::State& s) { CrowdBench(s, Timed::Crowd); }
 void BM_LargeNavigationStep(benchmark::State& s) { CrowdBench(s, Timed::Layer); }
-BENCHMARK(BM_LargeDetourCrowdUpdate)->Apply(LargeCrowdArgs);
+BENCHMARK(BM_LargeDetourCrowdUpdate)
+    ->Args({1000, 1, 1, 0})
+    ->Args({5000, 1, 1, 0})
+    ->ArgNames({"agents", "avoidance", "threads", "regions"})
+    ->Iterations(kMeasuredFrames / 4)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LargeNavigationStep)->Apply(LargeCrowdArgs);
 
 }  // namespace

@@ -67,8 +67,8 @@ void NavMeshAgent::OnDisable() {
 }
 
 dtCrowdAgent* NavMeshAgent::crowdAgent() const {
-  if (crowdIndex_ < 0 || !nav_ || !nav_->crowd()) return nullptr;
-  return nav_->crowd()->getEditableAgent(crowdIndex_);
+  if (crowdIndex_ < 0 || !crowd_) return nullptr;
+  return crowd_->getEditableAgent(crowdIndex_);
 }
 
 static dtCrowdAgentParams MakeParams(const NavMeshAgent& a, void* user) {
@@ -89,7 +89,7 @@ static dtCrowdAgentParams MakeParams(const NavMeshAgent& a, void* user) {
 
 void NavMeshAgent::Place(NavigationSystem& nav) {
   nav_ = &nav;
-  crowdIndex_ = -1;
+  Unplace();
   unsigned ref = 0;
   Vector3 onMesh;
   if (!nav.FindNearest(transform().position() - Vector3(0, baseOffset, 0), ref, onMesh)) {
@@ -97,9 +97,7 @@ void NavMeshAgent::Place(NavigationSystem& nav) {
     return;
   }
   dtCrowdAgentParams params = MakeParams(*this, this);
-  crowdIndex_ = nav.crowd()->addAgent(&onMesh.x, &params);
-  if (crowdIndex_ < 0 && nav.GrowCrowd()) crowdIndex_ = nav.crowd()->addAgent(&onMesh.x, &params);
-  if (crowdIndex_ < 0) {
+  if (!nav.AddToCrowd(*this, onMesh, params)) {
     engine().log().Warning("navigation: the crowd is full (" + std::to_string(nav.settings().maxAgents) +
                            " agents); '" + sceneObject().name + "' does not walk");
     return;
@@ -112,7 +110,7 @@ void NavMeshAgent::Place(NavigationSystem& nav) {
 void NavMeshAgent::ApplyParameters() {
   applied_ = Wanted();
   dtCrowdAgentParams params = MakeParams(*this, this);
-  nav_->crowd()->updateAgentParameters(crowdIndex_, &params);
+  crowd_->updateAgentParameters(crowdIndex_, &params);
 }
 
 bool NavMeshAgent::RequestTarget() {
@@ -122,7 +120,7 @@ bool NavMeshAgent::RequestTarget() {
   arrived_ = false;
   closest_ = Mathf::Infinity;
   sinceCloser_ = 0.0f;
-  return nav_->crowd()->requestMoveTarget(crowdIndex_, ref, &onMesh.x);
+  return crowd_->requestMoveTarget(crowdIndex_, ref, &onMesh.x);
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
@@ -144,14 +142,14 @@ void NavMeshAgent::SetStopped(bool stopped) {
   stopped_ = stopped;
   if (!crowdAgent()) return;
   // The crowd forgets the target on a reset; destination_ keeps it for the resume.
-  if (stopped) nav_->crowd()->resetMoveTarget(crowdIndex_);
+  if (stopped) crowd_->resetMoveTarget(crowdIndex_);
   else if (hasDestination_) RequestTarget();
 }
 
 void NavMeshAgent::ResetPath() {
   hasDestination_ = false;
   arrived_ = false;
-  if (crowdAgent()) nav_->crowd()->resetMoveTarget(crowdIndex_);
+  if (crowdAgent()) crowd_->resetMoveTarget(crowdIndex_);
 }
 
 bool NavMeshAgent::Warp(Vector3 position) {
@@ -180,7 +178,7 @@ bool NavMeshAgent::Warp(Vector3 position) {
   dtVset(ag->vel, 0, 0, 0);
   dtVset(ag->dvel, 0, 0, 0);
   dtVset(ag->nvel, 0, 0, 0);
-  nav_->crowd()->resetMoveTarget(crowdIndex_);
+  crowd_->resetMoveTarget(crowdIndex_);
   WritePose(onMesh, 0.0f);
   if (hasDestination_ && !stopped_) RequestTarget();
   return true;
@@ -288,7 +286,7 @@ void NavMeshAgent::CheckArrival(float dt) {
   // Arrived: let the crowd brake; destination_ stays for the path queries.
   arrived_ = true;
   arrivedPartial_ = ag->partial;
-  nav_->crowd()->resetMoveTarget(crowdIndex_);
+  crowd_->resetMoveTarget(crowdIndex_);
 }
 
 void NavMeshAgent::BeforeCrowdUpdate() {

@@ -5,6 +5,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshPath.h"
 
+class dtCrowd;
 struct dtCrowdAgent;
 
 namespace nox {
@@ -74,10 +75,23 @@ class NavMeshAgent final : public Component {
 
   // Called by NavigationSystem.
   void Place(NavigationSystem& nav);
-  void Unplace() { crowdIndex_ = -1; }
+  void Unplace() {
+    crowd_ = nullptr;
+    crowdIndex_ = -1;
+    crowdRegion_ = -1;
+  }
+  // Hands the agent to another crowd (its state already copied there).
+  void MoveTo(dtCrowd* crowd, int index, int region) {
+    crowd_ = crowd;
+    crowdIndex_ = index;
+    crowdRegion_ = region;
+  }
   void BeforeCrowdUpdate();
   void AfterCrowdUpdate(float dt);
+  dtCrowd* crowd() const { return crowd_; }
   int crowdIndex() const { return crowdIndex_; }
+  // The region crowd the agent walks in; -1 in the single crowd.
+  int crowdRegion() const { return crowdRegion_; }
   int registrySlot = -1;
 
   void OnEnable() override;
@@ -98,7 +112,9 @@ class NavMeshAgent final : public Component {
   dtCrowdAgent* crowdAgent() const;
 
   NavigationSystem* nav_ = nullptr;
+  dtCrowd* crowd_ = nullptr;
   int crowdIndex_ = -1;
+  int crowdRegion_ = -1;
   Applied applied_{};
   Vector3 destination_{};
   Vector3 written_{};

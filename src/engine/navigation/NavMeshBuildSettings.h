@@ -20,6 +20,14 @@ struct NavMeshBuildSettings {
   float detailSampleMaxError = 1.0f;  // in cell heights
   int maxAgents = 1024;
   float maxAgentRadius = 1.0f;
+  // From this many agents on, the crowd is split into square regions of the
+  // mesh, each a crowd of its own, so several threads can step them at once.
+  // Below half of it they share one crowd again.
+  int regionAgents = 256;
+  float regionSize = 24.0f;
+  // Agents this close outside a region are seen by its agents as obstacles
+  // standing where they are, moving at their last velocity.
+  float regionBorder = 4.0f;
   // Half size of the box searched for the nearest polygon of a point.
   float queryExtentXZ = 2.0f;
   float queryExtentY = 4.0f;

@@ -20,23 +20,6 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryNodes = 4096;
 constexpr int kFirstCrowdCapacity = 64;
 
-// Sample patterns per avoidance quality; index 0 serves agents without
-// avoidance (the flag is off for them, the slot is never sampled).
-void SetAvoidanceParams(dtCrowd& crowd) {
-  struct Pattern {
-    unsigned char divs, rings, depth;
-  };
-  const Pattern patterns[] = {{5, 2, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
-  for (int i = 0; i < 4; ++i) {
-    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
-    p.velBias = 0.5f;
-    p.adaptiveDivs = patterns[i].divs;
-    p.adaptiveRings = patterns[i].rings;
-    p.adaptiveDepth = patterns[i].depth;
-    crowd.setObstacleAvoidanceParams(i, &p);
-  }
-}
-
 }  // namespace
 
 NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {
@@ -58,6 +41,8 @@ NavigationSystem& NavigationSystem::Of(Engine& engine) {
 }
 
 void NavigationSystem::ReleaseMesh() {
+  regions_.reset();
+  split_ = false;
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
   capacity_ = 0;
@@ -91,7 +76,8 @@ NavMeshBuildResult NavigationSystem::Build(const NavMeshGeometry& geometry, cons
   query_ = query;
   crowd_ = crowd;
   capacity_ = capacity;
-  SetAvoidanceParams(*crowd_);
+  SetCrowdAvoidance(*crowd_);
+  regions_ = std::make_unique<CrowdRegions>(*mesh_, settings_);
   PlaceAll();
   return result;
 }
@@ -104,10 +90,10 @@ bool NavigationSystem::GrowCrowd() {
     dtFreeCrowd(bigger);
     return false;
   }
-  SetAvoidanceParams(*bigger);
+  SetCrowdAvoidance(*bigger);
   std::vector<NavMeshAgent*> placed;
   for (NavMeshAgent* a : agents_)
-    if (a->crowdIndex() >= 0) {
+    if (a->crowd() == crowd_) {
       placed.push_back(a);
       a->Unplace();
     }
@@ -175,7 +161,7 @@ void NavigationSystem::Register(NavMeshAgent& agent) {
 void NavigationSystem::Unregister(NavMeshAgent& agent) {
   int slot = agent.registrySlot;
   if (slot < 0) return;
-  if (crowd_ && agent.crowdIndex() >= 0) crowd_->removeAgent(agent.crowdIndex());
+  if (agent.crowd()) agent.crowd()->removeAgent(agent.crowdIndex());
   agent.Unplace();
   agents_[static_cast<size_t>(slot)] = agents_.back();
   agents_[static_cast<size_t>(slot)]->registrySlot = slot;
@@ -183,10 +169,51 @@ void NavigationSystem::Unregister(NavMeshAgent& agent) {
   agent.registrySlot = -1;
 }
 
+bool NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 onMesh, const dtCrowdAgentParams& params) {
+  dtCrowd* crowd = crowd_;
+  int index = -1, region = -1;
+  if (split_) {
+    if (agentCount() > settings_.maxAgents || !regions_->Add(&onMesh.x, params, crowd, index, region)) return false;
+  } else {
+    index = crowd_->addAgent(&onMesh.x, &params);
+    if (index < 0 && GrowCrowd()) index = crowd_->addAgent(&onMesh.x, &params);
+    if (index < 0) return false;
+  }
+  agent.MoveTo(crowd, index, region);
+  return true;
+}
+
+void NavigationSystem::ChooseSplit() {
+  // Half the threshold back, so a count hovering at it does not move every agent each frame.
+  if (!split_ && agentCount() >= settings_.regionAgents) Split();
+  else if (split_ && agentCount() < settings_.regionAgents / 2) Join();
+}
+
+void NavigationSystem::Split() {
+  split_ = true;
+  for (NavMeshAgent* a : agents_)
+    if (a->crowd() == crowd_) regions_->Adopt(*a);
+}
+
+void NavigationSystem::Join() {
+  while (capacity_ < std::min(agentCount(), settings_.maxAgents) && GrowCrowd()) {
+  }
+  for (NavMeshAgent* a : agents_)
+    if (a->crowdRegion() >= 0 && !CrowdRegions::Release(*a, *crowd_)) {
+      engine_.log().Warning("navigation: the crowd is full; '" + a->ToString() + "' does not walk");
+      a->crowd()->removeAgent(a->crowdIndex());
+      a->Unplace();
+    }
+  regions_ = std::make_unique<CrowdRegions>(*mesh_, settings_);
+  split_ = false;
+}
+
 void NavigationSystem::Animate(float dt) {
   if (!crowd_ || agents_.empty() || dt <= 0.0f) return;
+  ChooseSplit();
   for (NavMeshAgent* a : agents_) a->BeforeCrowdUpdate();
-  crowd_->update(dt, nullptr);
+  if (split_) regions_->Step(agents_, engine_.workers(), dt);
+  else crowd_->update(dt, nullptr);
   for (NavMeshAgent* a : agents_) a->AfterCrowdUpdate(dt);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Vector3.h"
+#include "engine/navigation/CrowdRegions.h"
 #include "engine/navigation/NavMeshBuilder.h"
 #include "engine/navigation/NavMeshCache.h"
 #include "engine/navigation/NavMeshPath.h"
@@ -11,6 +13,7 @@
 class dtCrowd;
 class dtNavMeshQuery;
 class dtQueryFilter;
+struct dtCrowdAgentParams;
 
 namespace nox {
 
@@ -20,7 +23,9 @@ class NavMeshAgent;
 // Owns the level's navigation mesh and the crowd that moves every enabled
 // NavMeshAgent. The crowd steps in the animation phase of the frame, after
 // the every-frame calls and routines have set destinations, so after-frame
-// calls see where agents went this frame.
+// calls see where agents went this frame. A crowd of many agents (the
+// settings' regionAgents) is split into region crowds stepped on the
+// engine's workers; fewer share one crowd.
 class NavigationSystem final : public EngineSystem {
  public:
   explicit NavigationSystem(Engine& engine);
@@ -51,7 +56,12 @@ class NavigationSystem final : public EngineSystem {
   // Used by NavMeshAgent.
   void Register(NavMeshAgent& agent);
   void Unregister(NavMeshAgent& agent);
+  // The single crowd (empty while the agents walk in regions).
   dtCrowd* crowd() const { return crowd_; }
+  // Adds a placed agent's crowd entry where it stands; false when full.
+  bool AddToCrowd(NavMeshAgent& agent, Vector3 onMesh, const dtCrowdAgentParams& params);
+  // The region crowds, or null while the agents share one crowd.
+  const CrowdRegions* regions() const { return split_ ? regions_.get() : nullptr; }
   dtNavMesh* navMesh() const { return mesh_.get(); }
   const dtQueryFilter& filter() const;
   dtNavMeshQuery* query() const { return query_; }
@@ -67,6 +77,9 @@ class NavigationSystem final : public EngineSystem {
  private:
   void ReleaseMesh();
   void PlaceAll();
+  void ChooseSplit();
+  void Split();
+  void Join();
 
   Engine& engine_;
   NavMeshBuildSettings settings_;
@@ -75,6 +88,8 @@ class NavigationSystem final : public EngineSystem {
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
+  std::unique_ptr<CrowdRegions> regions_;
+  bool split_ = false;
   std::vector<NavMeshAgent*> agents_;
   mutable std::vector<unsigned> pathPolys_;
   mutable std::vector<float> straight_;

@@ -1,0 +1,300 @@
+#include "engine/navigation/CrowdRegions.h"
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/WorkerPool.h"
+#include "engine/navigation/NavMeshAgent.h"
+
+namespace nox {
+
+namespace {
+
+constexpr int kFirstCapacity = 64;
+// How far past its region's border an agent walks before it changes crowd.
+constexpr float kStay = 1.0f;
+// Spare border copies wait here, out of every agent's reach.
+constexpr float kParked[3] = {-1e5f, -1e5f, -1e5f};
+
+void CopyState(const dtCrowdAgent& s, dtCrowdAgent& d) {
+  d.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
+  d.corridor.setCorridor(s.corridor.getTarget(), s.corridor.getPath(), s.corridor.getPathCount());
+  d.boundary.reset();
+  d.state = s.state;
+  d.partial = s.partial;
+  d.topologyOptTime = s.topologyOptTime;
+  d.nneis = 0;
+  d.desiredSpeed = s.desiredSpeed;
+  dtVcopy(d.npos, s.npos);
+  dtVcopy(d.dvel, s.dvel);
+  dtVcopy(d.nvel, s.nvel);
+  dtVcopy(d.vel, s.vel);
+  std::memcpy(d.cornerVerts, s.cornerVerts, sizeof d.cornerVerts);
+  std::memcpy(d.cornerFlags, s.cornerFlags, sizeof d.cornerFlags);
+  std::memcpy(d.cornerPolys, s.cornerPolys, sizeof d.cornerPolys);
+  d.ncorners = s.ncorners;
+  d.targetState = s.targetState;
+  d.targetRef = s.targetRef;
+  dtVcopy(d.targetPos, s.targetPos);
+  d.targetReplan = s.targetReplan;
+  d.targetReplanTime = s.targetReplanTime;
+  // A search queued in the old crowd is lost with it: queue it again from
+  // the partial corridor the agent already walks.
+  d.targetPathqRef = DT_PATHQ_INVALID;
+  if (d.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH) d.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE;
+}
+
+dtCrowdAgentParams GhostParams() {
+  dtCrowdAgentParams p{};
+  p.radius = 0.5f;
+  p.height = 2.0f;
+  return p;
+}
+
+}  // namespace
+
+void SetCrowdAvoidance(dtCrowd& crowd) {
+  struct Pattern {
+    unsigned char divs, rings, depth;
+  };
+  // Index 0 serves agents without avoidance (the flag is off for them, the slot is never sampled).
+  const Pattern patterns[] = {{5, 2, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
+  for (int i = 0; i < 4; ++i) {
+    dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = patterns[i].divs;
+    p.adaptiveRings = patterns[i].rings;
+    p.adaptiveDepth = patterns[i].depth;
+    crowd.setObstacleAvoidanceParams(i, &p);
+  }
+}
+
+int MoveCrowdAgent(dtCrowd& from, int index, dtCrowd& to) {
+  const dtCrowdAgent* s = from.getAgent(index);
+  const int moved = to.addAgent(s->npos, &s->params);
+  if (moved < 0) return -1;
+  CopyState(*s, *to.getEditableAgent(moved));
+  from.removeAgent(index);
+  return moved;
+}
+
+CrowdRegions::CrowdRegions(dtNavMesh& mesh, const NavMeshBuildSettings& settings) : mesh_(mesh), settings_(settings) {
+  float lo[2] = {FLT_MAX, FLT_MAX}, hi[2] = {-FLT_MAX, -FLT_MAX};
+  const dtNavMesh& m = mesh;
+  for (int i = 0; i < m.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = m.getTile(i);
+    if (!tile || !tile->header) continue;
+    lo[0] = std::min(lo[0], tile->header->bmin[0]);
+    lo[1] = std::min(lo[1], tile->header->bmin[2]);
+    hi[0] = std::max(hi[0], tile->header->bmax[0]);
+    hi[1] = std::max(hi[1], tile->header->bmax[2]);
+  }
+  if (lo[0] > hi[0]) lo[0] = lo[1] = hi[0] = hi[1] = 0.0f;
+  settings_.regionSize = std::max(settings_.regionSize, 4.0f * kStay);
+  originX_ = lo[0];
+  originZ_ = lo[1];
+  columns_ = std::max(1, static_cast<int>(std::ceil((hi[0] - lo[0]) / settings_.regionSize)));
+  rows_ = std::max(1, static_cast<int>(std::ceil((hi[1] - lo[1]) / settings_.regionSize)));
+  regionOfCell_.assign(static_cast<size_t>(columns_ * rows_), -1);
+}
+
+CrowdRegions::~CrowdRegions() {
+  for (Region& r : regions_) dtFreeCrowd(r.crowd);
+}
+
+int CrowdRegions::ghostCount() const {
+  int n = 0;
+  for (const Region& r : regions_) n += static_cast<int>(r.ghostSources.size());
+  return n;
+}
+
+int CrowdRegions::CellAt(float x, float z) const {
+  const int cx = std::clamp(static_cast<int>(std::floor((x - originX_) / settings_.regionSize)), 0, columns_ - 1);
+  const int cz = std::clamp(static_cast<int>(std::floor((z - originZ_) / settings_.regionSize)), 0, rows_ - 1);
+  return cz * columns_ + cx;
+}
+
+int CrowdRegions::RegionOfCell(int cell) {
+  int& slot = regionOfCell_[static_cast<size_t>(cell)];
+  if (slot >= 0) return slot;
+  Region r;
+  r.cell = cell;
+  const float size = settings_.regionSize;
+  r.minX = originX_ + static_cast<float>(cell % columns_) * size;
+  r.minZ = originZ_ + static_cast<float>(cell / columns_) * size;
+  r.maxX = r.minX + size;
+  r.maxZ = r.minZ + size;
+  // The edge regions reach out to take agents that stand beyond the mesh's bounds.
+  if (cell % columns_ == 0) r.minX = -FLT_MAX;
+  if (cell % columns_ == columns_ - 1) r.maxX = FLT_MAX;
+  if (cell / columns_ == 0) r.minZ = -FLT_MAX;
+  if (cell / columns_ == rows_ - 1) r.maxZ = FLT_MAX;
+  r.crowd = dtAllocCrowd();
+  if (!r.crowd || !r.crowd->init(kFirstCapacity, settings_.maxAgentRadius, &mesh_)) {
+    dtFreeCrowd(r.crowd);
+    return -1;
+  }
+  r.capacity = kFirstCapacity;
+  SetCrowdAvoidance(*r.crowd);
+  slot = static_cast<int>(regions_.size());
+  regions_.push_back(std::move(r));
+  return slot;
+}
+
+bool CrowdRegions::Grow(Region& region, int need) {
+  const int limit = 2 * settings_.maxAgents;
+  if (need > limit) need = limit;
+  if (need <= region.capacity) return need > 0 && region.capacity >= need;
+  int capacity = region.capacity;
+  while (capacity < need) capacity *= 2;
+  capacity = std::min(capacity, limit);
+  dtCrowd* bigger = dtAllocCrowd();
+  if (!bigger || !bigger->init(capacity, settings_.maxAgentRadius, &mesh_)) {
+    dtFreeCrowd(bigger);
+    return false;
+  }
+  SetCrowdAvoidance(*bigger);
+  // Copies go; they are written again before the next step.
+  for (int slot : region.ghostSlots) region.crowd->removeAgent(slot);
+  region.ghostSlots.clear();
+  const int regionIndex = regionOfCell_[static_cast<size_t>(region.cell)];
+  for (int i = 0; i < region.capacity; ++i) {
+    const dtCrowdAgent* a = region.crowd->getAgent(i);
+    if (!a->active) continue;
+    auto* owner = static_cast<NavMeshAgent*>(a->params.userData);
+    const int moved = MoveCrowdAgent(*region.crowd, i, *bigger);
+    if (owner) owner->MoveTo(bigger, moved, regionIndex);
+  }
+  dtFreeCrowd(region.crowd);
+  region.crowd = bigger;
+  region.capacity = capacity;
+  return true;
+}
+
+bool CrowdRegions::Add(const float* pos, const dtCrowdAgentParams& params, dtCrowd*& crowd, int& index,
+                       int& region) {
+  region = RegionOfCell(CellAt(pos[0], pos[2]));
+  if (region < 0) return false;
+  Region& r = regions_[static_cast<size_t>(region)];
+  index = r.crowd->addAgent(pos, &params);
+  if (index < 0 && Grow(r, r.capacity + 1)) index = r.crowd->addAgent(pos, &params);
+  crowd = r.crowd;
+  return index >= 0;
+}
+
+bool CrowdRegions::Adopt(NavMeshAgent& agent) {
+  dtCrowd* from = agent.crowd();
+  const int region = RegionOfCell(CellAt(agent.nextPosition().x, agent.nextPosition().z));
+  if (!from || region < 0) return false;
+  Region& r = regions_[static_cast<size_t>(region)];
+  int moved = MoveCrowdAgent(*from, agent.crowdIndex(), *r.crowd);
+  if (moved < 0 && Grow(r, r.capacity + 1)) moved = MoveCrowdAgent(*from, agent.crowdIndex(), *r.crowd);
+  if (moved < 0) return false;
+  agent.MoveTo(r.crowd, moved, region);
+  return true;
+}
+
+bool CrowdRegions::Release(NavMeshAgent& agent, dtCrowd& single) {
+  const int moved = MoveCrowdAgent(*agent.crowd(), agent.crowdIndex(), single);
+  if (moved < 0) return false;
+  agent.MoveTo(&single, moved, -1);
+  return true;
+}
+
+void CrowdRegions::MoveAcross(NavMeshAgent& agent) {
+  const dtCrowdAgent* a = agent.crowd()->getAgent(agent.crowdIndex());
+  const float x = a->npos[0], z = a->npos[2];
+  {
+    const Region& own = regions_[static_cast<size_t>(agent.crowdRegion())];
+    if (x >= own.minX - kStay && x < own.maxX + kStay && z >= own.minZ - kStay && z < own.maxZ + kStay) return;
+  }
+  const int region = RegionOfCell(CellAt(x, z));
+  if (region < 0) return;
+  Region& r = regions_[static_cast<size_t>(region)];
+  int moved = MoveCrowdAgent(*agent.crowd(), agent.crowdIndex(), *r.crowd);
+  if (moved < 0 && Grow(r, r.capacity + 1)) moved = MoveCrowdAgent(*agent.crowd(), agent.crowdIndex(), *r.crowd);
+  if (moved >= 0) agent.MoveTo(r.crowd, moved, region);
+}
+
+void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
+  for (Region& r : regions_) {
+    r.ghostSources.clear();
+    r.owned = 0;
+  }
+  const float reach = kStay + settings_.regionBorder;
+  const float size = settings_.regionSize;
+  for (const NavMeshAgent* agent : agents) {
+    if (agent->crowdRegion() < 0) continue;
+    ++regions_[static_cast<size_t>(agent->crowdRegion())].owned;
+    const float* p = agent->crowd()->getAgent(agent->crowdIndex())->npos;
+    const int cell = CellAt(p[0], p[2]);
+    const int cx = cell % columns_, cz = cell / columns_;
+    // Far from every edge of its cell, nothing of another region is in reach.
+    const float lx = p[0] - originX_ - static_cast<float>(cx) * size;
+    const float lz = p[2] - originZ_ - static_cast<float>(cz) * size;
+    if (lx > reach && lx < size - reach && lz > reach && lz < size - reach) continue;
+    for (int nz = std::max(0, cz - 1); nz <= std::min(rows_ - 1, cz + 1); ++nz)
+      for (int nx = std::max(0, cx - 1); nx <= std::min(columns_ - 1, cx + 1); ++nx) {
+        const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
+        if (region < 0 || region == agent->crowdRegion()) continue;
+        Region& r = regions_[static_cast<size_t>(region)];
+        if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
+          r.ghostSources.push_back(agent);
+      }
+  }
+}
+
+void CrowdRegions::WriteGhosts(Region& r) {
+  const int need = r.owned + static_cast<int>(r.ghostSources.size());
+  if (need > r.capacity) Grow(r, need);
+  const dtCrowdAgentParams params = GhostParams();
+  while (r.ghostSlots.size() < r.ghostSources.size()) {
+    const int slot = r.crowd->addAgent(kParked, &params);
+    if (slot < 0) break;
+    r.ghostSlots.push_back(slot);
+  }
+  for (size_t i = 0; i < r.ghostSlots.size(); ++i) {
+    dtCrowdAgent* g = r.crowd->getEditableAgent(r.ghostSlots[i]);
+    g->state = DT_CROWDAGENT_STATE_INVALID;
+    if (i >= r.ghostSources.size()) {
+      dtVcopy(g->npos, kParked);
+      dtVset(g->vel, 0, 0, 0);
+      dtVset(g->dvel, 0, 0, 0);
+      continue;
+    }
+    const NavMeshAgent& owner = *r.ghostSources[i];
+    const dtCrowdAgent* s = owner.crowd()->getAgent(owner.crowdIndex());
+    dtVcopy(g->npos, s->npos);
+    dtVcopy(g->vel, s->vel);
+    dtVcopy(g->dvel, s->dvel);
+    g->params.radius = s->params.radius;
+    g->params.height = s->params.height;
+  }
+}
+
+void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
+  for (NavMeshAgent* agent : agents)
+    if (agent->crowdRegion() >= 0) MoveAcross(*agent);
+  GatherGhosts(agents);
+  for (Region& r : regions_) WriteGhosts(r);
+  order_.resize(regions_.size());
+  for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
+  // The busiest first, so the last to finish is a small one. The order
+  // changes only the wall time: each region steps alone.
+  std::stable_sort(order_.begin(), order_.end(), [this](int a, int b) {
+    return regions_[static_cast<size_t>(a)].owned > regions_[static_cast<size_t>(b)].owned;
+  });
+  size_t busy = 0;
+  while (busy < order_.size() && regions_[static_cast<size_t>(order_[busy])].owned > 0) ++busy;
+  pool.For(busy, 1, [this, dt](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) regions_[static_cast<size_t>(order_[i])].crowd->update(dt, nullptr);
+  });
+}
+
+}  // namespace nox

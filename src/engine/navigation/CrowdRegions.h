@@ -1,0 +1,84 @@
+#pragma once
+#include <vector>
+
+#include "engine/navigation/NavMeshBuildSettings.h"
+
+class dtCrowd;
+class dtNavMesh;
+struct dtCrowdAgentParams;
+
+namespace nox {
+
+class NavMeshAgent;
+class WorkerPool;
+
+// The avoidance sample patterns every crowd of the navigation system uses.
+void SetCrowdAvoidance(dtCrowd& crowd);
+
+// Moves a crowd agent to another crowd keeping its corridor, target,
+// velocities and state; only its wall segments are gathered anew. Returns
+// the index in `to`, or -1 when `to` is full (the agent then stays).
+int MoveCrowdAgent(dtCrowd& from, int index, dtCrowd& to);
+
+// A large crowd split into square regions of the mesh, each a dtCrowd of
+// its own, so they can step at once. Which region owns an agent depends
+// only on where the agent stands, never on the thread count, so a step
+// gives the same result on any number of threads.
+//
+// An agent stays with its region until it walks a little past the border
+// (so one walking along it does not flip between crowds), then moves over
+// with its whole state. Agents near a border are copied into the region
+// across it as still obstacles (Detour's agent state "invalid": seen by the
+// others' avoidance, separation and collisions, never stepped), written
+// with the owner's position and velocities before each step. Across a
+// border, then, an agent sees its neighbour where the neighbour stood at
+// the start of the step, with the desired velocity of the step before.
+class CrowdRegions {
+ public:
+  CrowdRegions(dtNavMesh& mesh, const NavMeshBuildSettings& settings);
+  ~CrowdRegions();
+  CrowdRegions(const CrowdRegions&) = delete;
+  CrowdRegions& operator=(const CrowdRegions&) = delete;
+
+  // Adds an agent to the region owning `pos`, growing its crowd when full.
+  // False when no room could be made.
+  bool Add(const float* pos, const dtCrowdAgentParams& params, dtCrowd*& crowd, int& index, int& region);
+  // Moves a placed agent here from another crowd (the single one).
+  bool Adopt(NavMeshAgent& agent);
+  // Moves an agent of a region back to `single`.
+  static bool Release(NavMeshAgent& agent, dtCrowd& single);
+  // Moves agents that crossed a border, refreshes the border copies and
+  // steps every region, shared out over `pool`.
+  void Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt);
+
+  int regionCount() const { return static_cast<int>(regions_.size()); }
+  int ghostCount() const;
+
+ private:
+  struct Region {
+    int cell = 0;
+    float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+    dtCrowd* crowd = nullptr;
+    int capacity = 0;
+    int owned = 0;
+    std::vector<int> ghostSlots;
+    std::vector<const NavMeshAgent*> ghostSources;  // this step's, in registry order
+  };
+
+  int CellAt(float x, float z) const;
+  int RegionOfCell(int cell);
+  bool Grow(Region& region, int need);
+  void MoveAcross(NavMeshAgent& agent);
+  void GatherGhosts(const std::vector<NavMeshAgent*>& agents);
+  void WriteGhosts(Region& region);
+
+  dtNavMesh& mesh_;
+  NavMeshBuildSettings settings_;
+  float originX_ = 0, originZ_ = 0;
+  int columns_ = 1, rows_ = 1;
+  std::vector<int> regionOfCell_;  // -1 where no region was made yet
+  std::vector<Region> regions_;
+  std::vector<int> order_;  // regions by owned agents, largest first
+};
+
+}  // namespace nox

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavigationSystem.h"
+#include "support/EngineTest.h"
+
+namespace nox::test {
+namespace {
+
+float Horizontal(Vector3 a, Vector3 b) { return Vector3::Distance({a.x, 0, a.z}, {b.x, 0, b.z}); }
+
+// A 60 x 60 floor from -30 to 30 with a few crates; regions of 10 units,
+// so region borders lie at every multiple of 10.
+NavMeshGeometry Floor() {
+  NavMeshGeometry g;
+  g.AddGround({0, 0, 0}, {60, 60});
+  g.AddBox({5, 0.5f, -15}, {2, 1, 2});
+  g.AddBox({-15, 0.5f, 15}, {2, 1, 2});
+  return g;
+}
+
+NavMeshBuildSettings Regions(int regionAgents = 8, float border = 4.0f) {
+  NavMeshBuildSettings s;
+  s.regionAgents = regionAgents;
+  s.regionSize = 10.0f;
+  s.regionBorder = border;
+  return s;
+}
+
+struct Walker {
+  NavMeshAgent* agent;
+  Vector3 goal;
+};
+
+// One world with its own engine, so two can run side by side.
+struct World {
+  explicit World(const NavMeshBuildSettings& settings, int threads = 1) : nav(NavigationSystem::Of(engine)) {
+    engine.workers().SetThreads(threads);
+    nav.Build(Floor(), settings);
+  }
+  NavMeshAgent& Add(Vector3 from, Vector3 to) {
+    SceneObject& o = engine.CreateObject("Walker " + std::to_string(walkers.size()));
+    o.transform().SetPosition(from);
+    NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
+    a.SetDestination(to);
+    walkers.push_back({&a, to});
+    return a;
+  }
+  // Two crossing streams: west to east and south to north, over several borders.
+  void AddCrossers(int perStream) {
+    for (int i = 0; i < perStream; ++i) {
+      const float lane = -22.0f + 44.0f * static_cast<float>(i) / static_cast<float>(perStream);
+      Add({-26, 0, lane}, {26, 0, -lane * 0.5f});
+      Add({lane + 0.3f, 0, -26}, {-lane * 0.7f, 0, 26});
+    }
+  }
+  bool AllArrived() const {
+    for (const Walker& w : walkers)
+      if (Horizontal(w.agent->transform().position(), w.goal) > 0.6f) return false;
+    return true;
+  }
+  Engine engine;
+  NavigationSystem& nav;
+  std::vector<Walker> walkers;
+};
+
+TEST(CrowdRegionsTest, AgentsWalkAcrossRegionBordersToTheirDestinations) {
+  World w(Regions());
+  w.AddCrossers(20);
+  w.engine.RunFrame(kFrame);
+  ASSERT_NE(w.nav.regions(), nullptr);
+  EXPECT_GT(w.nav.regions()->regionCount(), 4);
+  std::vector<int> first;
+  for (const Walker& x : w.walkers) first.push_back(x.agent->crowdRegion());
+  bool sawCopies = false;
+  for (int i = 0; i < 60 * 40 && !w.AllArrived(); ++i) {
+    w.engine.RunFrame(kFrame);
+    sawCopies = sawCopies || w.nav.regions()->ghostCount() > 0;
+  }
+  EXPECT_TRUE(sawCopies);
+  for (size_t i = 0; i < w.walkers.size(); ++i) {
+    const Walker& x = w.walkers[i];
+    EXPECT_LT(Horizontal(x.agent->transform().position(), x.goal), 0.6f) << x.agent->ToString();
+    EXPECT_NE(x.agent->crowdRegion(), first[i]) << x.agent->ToString() << " never changed region";
+    EXPECT_EQ(x.agent->destination(), x.goal);
+    EXPECT_TRUE(x.agent->hasPath());
+  }
+}
+
+// Two agents meet head-on exactly on a border, each owned by the region on
+// its own side: only the copy across the border keeps them apart. With the
+// default border they pass as in one crowd; copied only when a unit apart,
+// they meet late and brush.
+TEST(CrowdRegionsTest, AgentsOnEitherSideOfABorderAvoidEachOther) {
+  auto closestPass = [](const NavMeshBuildSettings& settings) {
+    World w(settings);
+    NavMeshAgent& a = w.Add({-8, 0, 5}, {8, 0, 5.1f});
+    NavMeshAgent& b = w.Add({8, 0, 5.1f}, {-8, 0, 5});
+    float closest = 100.0f;
+    for (int i = 0; i < 60 * 8; ++i) {
+      w.engine.RunFrame(kFrame);
+      closest = std::min(closest, Horizontal(a.transform().position(), b.transform().position()));
+    }
+    EXPECT_LT(Horizontal(a.transform().position(), {8, 0, 5.1f}), 0.6f);
+    EXPECT_LT(Horizontal(b.transform().position(), {-8, 0, 5}), 0.6f);
+    return closest;
+  };
+  const float oneCrowd = closestPass(Regions(INT_MAX));
+  EXPECT_GT(oneCrowd, 1.2f);
+  EXPECT_NEAR(closestPass(Regions(1, 4.0f)), oneCrowd, 0.05f);
+  EXPECT_LT(closestPass(Regions(1, 0.0f)), oneCrowd - 0.2f);
+}
+
+void ExpectSamePoses(const World& x, const World& y, int frame) {
+  for (size_t i = 0; i < x.walkers.size(); ++i) {
+    const Vector3 p = x.walkers[i].agent->transform().position(), q = y.walkers[i].agent->transform().position();
+    const Vector3 u = x.walkers[i].agent->velocity(), v = y.walkers[i].agent->velocity();
+    ASSERT_TRUE(std::memcmp(&p, &q, sizeof p) == 0 && std::memcmp(&u, &v, sizeof u) == 0)
+        << "frame " << frame << ", " << x.walkers[i].agent->ToString() << ": " << p << " against " << q;
+  }
+}
+
+TEST(CrowdRegionsTest, ThreadCountDoesNotChangeAnyStep) {
+  World one(Regions(), 1), four(Regions(), 4);
+  one.AddCrossers(30);
+  four.AddCrossers(30);
+  for (int i = 0; i < 60 * 12; ++i) {
+    one.engine.RunFrame(kFrame);
+    four.engine.RunFrame(kFrame);
+    ExpectSamePoses(one, four, i);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(four.nav.regions()->regionCount(), 4);
+}
+
+// Below the threshold the agents share the single crowd exactly as with no
+// regions at all; crossing it both ways moves them over without losing
+// their walk.
+TEST(CrowdRegionsTest, SmallCrowdsStayInOneCrowdAndJoinBackWhole) {
+  World plain(Regions(INT_MAX)), below(Regions(40));
+  plain.AddCrossers(19);
+  below.AddCrossers(19);
+  for (int i = 0; i < 120; ++i) {
+    plain.engine.RunFrame(kFrame);
+    below.engine.RunFrame(kFrame);
+    ExpectSamePoses(plain, below, i);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(below.nav.regions(), nullptr);
+  EXPECT_EQ(below.walkers.front().agent->crowd(), below.nav.crowd());
+
+  // Two more make 40: split. Then 21 leave: 19 is below half, so they join back.
+  below.Add({-26, 0, 27}, {26, 0, 27});
+  below.Add({26, 0, -27}, {-26, 0, -27});
+  below.engine.RunFrame(kFrame);
+  ASSERT_NE(below.nav.regions(), nullptr);
+  for (int i = 0; i < 30; ++i) below.engine.RunFrame(kFrame);
+  std::vector<Walker> kept;
+  for (size_t i = 0; i < below.walkers.size(); ++i) {
+    if (i < 21) below.walkers[i].agent->sceneObject().SetActive(false);
+    else kept.push_back(below.walkers[i]);
+  }
+  below.walkers = kept;
+  ASSERT_EQ(below.nav.agentCount(), 19);
+  std::vector<Vector3> velocities;
+  for (const Walker& x : below.walkers) velocities.push_back(x.agent->velocity());
+  below.engine.RunFrame(kFrame);
+  EXPECT_EQ(below.nav.regions(), nullptr);
+  for (size_t i = 0; i < below.walkers.size(); ++i) {
+    EXPECT_EQ(below.walkers[i].agent->crowd(), below.nav.crowd());
+    // Joining back keeps each walk going: no agent starts again from a stand.
+    EXPECT_GT(Vector3::Dot(below.walkers[i].agent->velocity(), velocities[i]), 0.0f)
+        << below.walkers[i].agent->ToString();
+  }
+  for (int i = 0; i < 60 * 40 && !below.AllArrived(); ++i) below.engine.RunFrame(kFrame);
+  EXPECT_TRUE(below.AllArrived());
+}
+
+}  // namespace
+}  // namespace nox::test
