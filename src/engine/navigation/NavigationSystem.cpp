@@ -178,6 +178,7 @@ bool NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 onMesh, const dtC
     index = crowd_->addAgent(&onMesh.x, &params);
     if (index < 0 && GrowCrowd()) index = crowd_->addAgent(&onMesh.x, &params);
     if (index < 0) return false;
+    crowd = crowd_;  // a grown crowd is a new one
   }
   agent.MoveTo(crowd, index, region);
   return true;
