@@ -173,7 +173,7 @@ bool NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 onMesh, const dtC
   dtCrowd* crowd = crowd_;
   int index = -1, region = -1;
   if (split_) {
-    if (agentCount() > settings_.maxAgents || !regions_->Add(&onMesh.x, params, crowd, index, region)) return false;
+    if (PlacedAtLimit() || !regions_->Add(&onMesh.x, params, crowd, index, region)) return false;
   } else {
     index = crowd_->addAgent(&onMesh.x, &params);
     if (index < 0 && GrowCrowd()) index = crowd_->addAgent(&onMesh.x, &params);
@@ -182,6 +182,13 @@ bool NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 onMesh, const dtC
   }
   agent.MoveTo(crowd, index, region);
   return true;
+}
+
+bool NavigationSystem::PlacedAtLimit() const {
+  if (agentCount() <= settings_.maxAgents) return false;
+  int placed = 0;
+  for (const NavMeshAgent* a : agents_) placed += a->crowd() != nullptr;
+  return placed >= settings_.maxAgents;
 }
 
 void NavigationSystem::ChooseSplit() {

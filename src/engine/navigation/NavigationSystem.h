@@ -77,6 +77,8 @@ class NavigationSystem final : public EngineSystem {
  private:
   void ReleaseMesh();
   void PlaceAll();
+  // True when as many agents walk as the settings allow.
+  bool PlacedAtLimit() const;
   void ChooseSplit();
   void Split();
   void Join();
