@@ -251,6 +251,7 @@ void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
 }
 
 void CrowdRegions::WriteGhosts(Region& r) {
+  if (r.owned == 0) r.ghostSources.clear();  // nobody there to see them
   const int need = r.owned + static_cast<int>(r.ghostSources.size());
   if (need > r.capacity) Grow(r, need);
   const dtCrowdAgentParams params = GhostParams();
