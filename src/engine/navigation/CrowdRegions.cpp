@@ -148,9 +148,9 @@ int CrowdRegions::RegionOfCell(int cell) {
 }
 
 bool CrowdRegions::Grow(Region& region, int need) {
+  // Room for every agent and as many border copies again.
   const int limit = 2 * settings_.maxAgents;
-  if (need > limit) need = limit;
-  if (need <= region.capacity) return need > 0 && region.capacity >= need;
+  if (region.capacity >= limit) return false;
   int capacity = region.capacity;
   while (capacity < need) capacity *= 2;
   capacity = std::min(capacity, limit);

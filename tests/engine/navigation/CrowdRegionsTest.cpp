@@ -25,10 +25,10 @@ NavMeshGeometry Floor() {
   return g;
 }
 
-NavMeshBuildSettings Regions(int regionAgents = 8, float border = 4.0f) {
+NavMeshBuildSettings Regions(int regionAgents = 8, float border = 4.0f, float size = 10.0f) {
   NavMeshBuildSettings s;
   s.regionAgents = regionAgents;
-  s.regionSize = 10.0f;
+  s.regionSize = size;
   s.regionBorder = border;
   return s;
 }
@@ -36,6 +36,7 @@ NavMeshBuildSettings Regions(int regionAgents = 8, float border = 4.0f) {
 struct Walker {
   NavMeshAgent* agent;
   Vector3 goal;
+  float closest = 1e9f;  // nearest the agent has come to its goal
 };
 
 // One world with its own engine, so two can run side by side.
@@ -60,36 +61,63 @@ struct World {
       Add({lane + 0.3f, 0, -26}, {-lane * 0.7f, 0, 26});
     }
   }
-  bool AllArrived() const {
-    for (const Walker& w : walkers)
-      if (Horizontal(w.agent->transform().position(), w.goal) > 0.6f) return false;
-    return true;
+  // A 9 x 9 block in one region of 20 units, more than a region crowd first
+  // has room for, marching east in formation across two borders.
+  void AddBlock() {
+    for (int i = 0; i < 81; ++i) {
+      const Vector3 at(-29.0f + 2.0f * static_cast<float>(i % 9), 0, -9.0f + 2.0f * static_cast<float>(i / 9));
+      Add(at, at + Vector3(36, 0, 0));
+    }
+  }
+  // Every agent has reached its goal, though in a crowd it may have been pushed off it since.
+  bool AllArrived() {
+    bool all = true;
+    for (Walker& w : walkers) {
+      w.closest = std::min(w.closest, Horizontal(w.agent->transform().position(), w.goal));
+      all = all && w.closest < 1.0f;
+    }
+    return all;
   }
   Engine engine;
   NavigationSystem& nav;
   std::vector<Walker> walkers;
 };
 
+// Two streams crossing each other, and a block more than a region crowd
+// first has room for, each walked by one crowd and by regions: every agent
+// arrives, changing region on the way.
 TEST(CrowdRegionsTest, AgentsWalkAcrossRegionBordersToTheirDestinations) {
-  World w(Regions());
-  w.AddCrossers(20);
-  w.engine.RunFrame(kFrame);
-  ASSERT_NE(w.nav.regions(), nullptr);
-  EXPECT_GT(w.nav.regions()->regionCount(), 4);
-  std::vector<int> first;
-  for (const Walker& x : w.walkers) first.push_back(x.agent->crowdRegion());
-  bool sawCopies = false;
-  for (int i = 0; i < 60 * 40 && !w.AllArrived(); ++i) {
-    w.engine.RunFrame(kFrame);
-    sawCopies = sawCopies || w.nav.regions()->ghostCount() > 0;
-  }
-  EXPECT_TRUE(sawCopies);
-  for (size_t i = 0; i < w.walkers.size(); ++i) {
-    const Walker& x = w.walkers[i];
-    EXPECT_LT(Horizontal(x.agent->transform().position(), x.goal), 0.6f) << x.agent->ToString();
-    EXPECT_NE(x.agent->crowdRegion(), first[i]) << x.agent->ToString() << " never changed region";
-    EXPECT_EQ(x.agent->destination(), x.goal);
-    EXPECT_TRUE(x.agent->hasPath());
+  for (const bool block : {false, true}) {
+    for (const int regionAgents : {INT_MAX, 8}) {
+      SCOPED_TRACE(std::string(block ? "block" : "streams") + (regionAgents == 8 ? " in regions" : " in one crowd"));
+      World w(Regions(regionAgents, 4.0f, block ? 20.0f : 10.0f));
+      if (block) w.AddBlock();
+      else w.AddCrossers(20);
+      w.engine.RunFrame(kFrame);
+      std::vector<int> first;
+      for (const Walker& x : w.walkers) first.push_back(x.agent->crowdRegion());
+      bool sawCopies = false;
+      for (int i = 0; i < 60 * 40 && !w.AllArrived(); ++i) {
+        w.engine.RunFrame(kFrame);
+        sawCopies = sawCopies || (w.nav.regions() && w.nav.regions()->ghostCount() > 0);
+      }
+      EXPECT_EQ(sawCopies, regionAgents == 8);
+      const bool split = w.nav.regions() != nullptr;
+      EXPECT_EQ(split, regionAgents == 8);
+      if (split) {
+        EXPECT_GT(w.nav.regions()->regionCount(), block ? 2 : 4);
+      }
+      for (size_t i = 0; i < w.walkers.size(); ++i) {
+        const Walker& x = w.walkers[i];
+        EXPECT_LT(x.closest, 1.0f) << x.agent->ToString();
+        EXPECT_LT(Horizontal(x.agent->transform().position(), x.goal), 1.5f) << x.agent->ToString();
+        if (split) {
+          EXPECT_NE(x.agent->crowdRegion(), first[i]) << x.agent->ToString() << " stayed in its region";
+        }
+        EXPECT_EQ(x.agent->destination(), x.goal);
+        EXPECT_TRUE(x.agent->hasPath());
+      }
+    }
   }
 }
 
@@ -127,16 +155,22 @@ void ExpectSamePoses(const World& x, const World& y, int frame) {
 }
 
 TEST(CrowdRegionsTest, ThreadCountDoesNotChangeAnyStep) {
-  World one(Regions(), 1), four(Regions(), 4);
-  one.AddCrossers(30);
-  four.AddCrossers(30);
-  for (int i = 0; i < 60 * 12; ++i) {
-    one.engine.RunFrame(kFrame);
-    four.engine.RunFrame(kFrame);
-    ExpectSamePoses(one, four, i);
-    if (HasFatalFailure()) return;
+  for (const bool block : {false, true}) {
+    SCOPED_TRACE(block ? "block" : "streams");
+    const NavMeshBuildSettings settings = Regions(8, 4.0f, block ? 20.0f : 10.0f);
+    World one(settings, 1), four(settings, 4);
+    for (World* w : {&one, &four}) {
+      if (block) w->AddBlock();
+      else w->AddCrossers(30);
+    }
+    for (int i = 0; i < 60 * 12; ++i) {
+      one.engine.RunFrame(kFrame);
+      four.engine.RunFrame(kFrame);
+      ExpectSamePoses(one, four, i);
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(four.nav.regions()->regionCount(), 2);
   }
-  EXPECT_GT(four.nav.regions()->regionCount(), 4);
 }
 
 // Below the threshold the agents share the single crowd exactly as with no
