@@ -235,12 +235,13 @@ void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
     const float* p = agent->crowd()->getAgent(agent->crowdIndex())->npos;
     const int cell = CellAt(p[0], p[2]);
     const int cx = cell % columns_, cz = cell / columns_;
-    // Far from every edge of its cell, nothing of another region is in reach.
+    // Only the cells across an edge within reach can hold a region that sees it.
     const float lx = p[0] - originX_ - static_cast<float>(cx) * size;
     const float lz = p[2] - originZ_ - static_cast<float>(cz) * size;
-    if (lx > reach && lx < size - reach && lz > reach && lz < size - reach) continue;
-    for (int nz = std::max(0, cz - 1); nz <= std::min(rows_ - 1, cz + 1); ++nz)
-      for (int nx = std::max(0, cx - 1); nx <= std::min(columns_ - 1, cx + 1); ++nx) {
+    const int x0 = std::max(0, lx < reach ? cx - 1 : cx), x1 = std::min(columns_ - 1, lx > size - reach ? cx + 1 : cx);
+    const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
+    for (int nz = z0; nz <= z1; ++nz)
+      for (int nx = x0; nx <= x1; ++nx) {
         const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
         if (region < 0 || region == agent->crowdRegion()) continue;
         Region& r = regions_[static_cast<size_t>(region)];
