@@ -18,7 +18,8 @@ struct NavMeshBuildSettings {
   float edgeMaxError = 1.3f;
   float detailSampleDistance = 6.0f;  // in cells
   float detailSampleMaxError = 1.0f;  // in cell heights
-  int maxAgents = 1024;
+  // Crowds start small and grow, so a high limit costs nothing until used.
+  int maxAgents = 8192;
   float maxAgentRadius = 1.0f;
   // From this many agents on, the crowd is split into square regions of the
   // mesh, each a crowd of its own, so several threads can step them at once.
