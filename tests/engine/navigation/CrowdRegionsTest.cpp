@@ -216,5 +216,20 @@ TEST(CrowdRegionsTest, SmallCrowdsStayInOneCrowdAndJoinBackWhole) {
   EXPECT_TRUE(below.AllArrived());
 }
 
+// The default limit leaves room for crowds of several thousand fighters.
+TEST(CrowdRegionsTest, MoreThanAThousandAgentsAllJoinTheCrowd) {
+  World w(NavMeshBuildSettings{});
+  for (int i = 0; i < 1200; ++i) {
+    const Vector3 at(-29.0f + 1.45f * static_cast<float>(i % 40), 0, -29.0f + 1.9f * static_cast<float>(i / 40));
+    w.Add(at, at + Vector3(0, 0, 1));
+  }
+  w.engine.RunFrames(3, kFrame);
+  ASSERT_NE(w.nav.regions(), nullptr);
+  int placed = 0;
+  for (const Walker& x : w.walkers) placed += x.agent->isOnNavMesh();
+  EXPECT_EQ(placed, 1200);
+  EXPECT_EQ(w.engine.log().Count(LogLevel::Warning), 0u);
+}
+
 }  // namespace
 }  // namespace nox::test
