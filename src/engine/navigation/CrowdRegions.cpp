@@ -63,7 +63,8 @@ void SetCrowdAvoidance(dtCrowd& crowd) {
   struct Pattern {
     unsigned char divs, rings, depth;
   };
-  // Index 0 serves agents without avoidance (the flag is off for them, the slot is never sampled).
+  // Sample patterns per avoidance quality; index 0 serves agents without
+  // avoidance (the flag is off for them, the slot is never sampled).
   const Pattern patterns[] = {{5, 2, 1}, {5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
   for (int i = 0; i < 4; ++i) {
     dtObstacleAvoidanceParams p = *crowd.getObstacleAvoidanceParams(0);

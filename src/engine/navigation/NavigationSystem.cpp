@@ -208,7 +208,7 @@ void NavigationSystem::Join() {
   }
   for (NavMeshAgent* a : agents_)
     if (a->crowdRegion() >= 0 && !CrowdRegions::Release(*a, *crowd_)) {
-      engine_.log().Warning("navigation: the crowd is full; '" + a->ToString() + "' does not walk");
+      engine_.log().Warning("navigation: the crowd is full; '" + a->sceneObject().name + "' does not walk");
       a->crowd()->removeAgent(a->crowdIndex());
       a->Unplace();
     }
