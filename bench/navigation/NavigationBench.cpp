@@ -43,7 +43,7 @@ void CrowdBench(benchmark::State& state, Timed timed) {
   if (timed == Timed::Crowd || state.range(3) == 0) settings.regionAgents = INT_MAX;
   nav.Build(BenchLevel(), settings);
   auto quality = static_cast<AvoidanceQuality>(state.range(1));
-  SpawnCrossers(engine, static_cast<int>(state.range(0)), quality);
+  std::vector<NavMeshAgent*> agents = SpawnCrossers(engine, static_cast<int>(state.range(0)), quality);
   engine.RunFrames(kWarmUpFrames, kFrame);
   for (auto _ : state) {
     switch (timed) {
@@ -53,6 +53,9 @@ void CrowdBench(benchmark::State& state, Timed timed) {
     }
   }
   state.counters["agents"] = static_cast<double>(nav.agentCount());
+  // Agents still waiting for a path: one crowd's search budget is shared by all its agents.
+  state.counters["pending"] = static_cast<double>(
+      std::count_if(agents.begin(), agents.end(), [](const NavMeshAgent* a) { return a->pathPending(); }));
   state.counters["regions"] = nav.regions() ? nav.regions()->regionCount() : 1;
   if (nav.regions()) state.counters["borderCopies"] = nav.regions()->ghostCount();
 }
