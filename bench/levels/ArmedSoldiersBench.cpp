@@ -11,7 +11,7 @@
 //   BM_ArmedSoldiersCounted/N/F   N soldiers on one thread, F frames in one
 //                          call, for callgrind's toggle:
 //     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrames*'
-//       build/dev/bench/levels/nox_levels_bench --benchmark_filter='BM_ArmedSoldiersCounted/1000/60$'
+//       build/dev/bench/levels/nox_levels_bench --benchmark_filter='BM_ArmedSoldiersCounted/1000/60/'
 //   and the same with 120 frames: the difference of the totals over 60 is
 //   the cost of one frame.
 //
