@@ -17,7 +17,8 @@
 //
 // Counters: frame_median_ms, bolts (mean in flight, counted every tenth
 // measured frame: the count walks every object), alerted (soldiers alerted
-// or chasing at the end), allocs/frame.
+// or chasing at the end), allocs/frame, and of the last physics step:
+// colliders, trigger candidate pairs, trigger overlaps and reports.
 // Run it under `perf record -g` to split the frame into its systems.
 #include <benchmark/benchmark.h>
 
@@ -145,6 +146,11 @@ void BM_ArmedSoldiers(benchmark::State& state) {
   state.counters["alerted"] = static_cast<double>(battle.Alerted());
   state.counters["allocs/frame"] = static_cast<double>(allocs) / n;
   state.counters["threads"] = static_cast<double>(battle.engine.workers().threads());
+  const nox::PhysicsStats& stats = battle.engine.GetSystem<nox::PhysicsWorld>()->stats();
+  state.counters["colliders"] = static_cast<double>(stats.colliders);
+  state.counters["candidates"] = static_cast<double>(stats.triggerCandidates);
+  state.counters["overlaps"] = static_cast<double>(stats.triggerPairs);
+  state.counters["reports"] = static_cast<double>(stats.reports);
 }
 BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{100, 1000}, {1, 4}})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{5000}, {1, 4}})->Iterations(120)->Unit(benchmark::kMillisecond);

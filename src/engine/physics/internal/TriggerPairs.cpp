@@ -78,13 +78,6 @@ std::pair<size_t, size_t> TriggerPairs::RunOf(uint32_t slot) const {
   return {r.begin, size_t(r.begin) + r.count};
 }
 
-// Notes where each entry's run starts as the kept pairs are written in key order.
-void TriggerPairs::NoteRun(const Pair* keep) {
-  const uint32_t at = static_cast<uint32_t>(keep - next_.data());
-  if (at == 0 || keep[-1].a != keep->a) runs_[keep->a] = {at, 0};
-  ++runs_[keep->a].count;
-}
-
 // The entry's pairs are found without walking them all: where it is the first
 // of a pair they are its run of the sorted list, and where it is the second
 // their partners share a cell of the grid with it, and each pair is looked
@@ -381,14 +374,15 @@ bool TriggerPairs::Unchanged(const Pair& p) const {
 }
 
 // The closed form's verdict, or Bullet's where there is none.
-bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow, void* context) const {
+[[gnu::always_inline]] inline bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow,
+                                                         void* context) const {
   const uint8_t verdict = Closed(i, j, analytic);
   return verdict == kUndecided ? narrow(context, entries_[i], entries_[j]) : verdict == kYes;
 }
 
 // A crowd's pairs are spheres against spheres and capsules: those are decided
 // from the hot data alone.
-uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
+[[gnu::always_inline]] inline uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
   if (!analytic) return kUndecided;
   const Hot& a = hot_[i];
   const Hot& b = hot_[j];
@@ -437,25 +431,45 @@ void TriggerPairs::PlaceMoved() {
   }
 }
 
+// The pass's outputs, sized for the most it can write and trimmed by Finish.
+TriggerPairs::Writer TriggerPairs::StartWriting(EventList& out, size_t most) {
+  const size_t queued = out.size();
+  out.resize(queued + most);
+  next_.resize(most);
+  return Writer{out.data() + queued, next_.data(), next_.data()};
+}
+
+// Notes the run of kept pairs in which the open run's entry comes first.
+void TriggerPairs::CloseRun(Writer& w) {
+  if (w.runSlot == kNil) return;
+  runs_[w.runSlot] = {static_cast<uint32_t>(w.runBegin - w.begin), static_cast<uint32_t>(w.keep - w.runBegin)};
+}
+
 // The pair's report for this step (enter, stay or leave; none while apart),
-// and the pair kept for the next.
-void TriggerPairs::Settle(Pair p, bool now, PhysicsEvent*& ev, Pair*& keep) {
+// and the pair kept for the next. Inlined: it runs once per pair.
+[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now) {
   if (now || p.overlapping) {
     PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
                               : p.overlapping ? PhysicsEvent::kTriggerStay
                                               : PhysicsEvent::kTriggerEnter;
-    *ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
+    *w.ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
   }
   p.overlapping = now;
-  overlaps_ += now;
-  *keep = p;
-  NoteRun(keep++);
+  w.overlaps += now;
+  if (p.a != w.runSlot) {
+    CloseRun(w);
+    w.runSlot = p.a;
+    w.runBegin = w.keep;
+  }
+  *w.keep++ = p;
 }
 
 // Trims the reports and the kept pairs to what the pass wrote.
-void TriggerPairs::Finish(EventList& out, const PhysicsEvent* ev, const Pair* keep) {
-  out.resize(static_cast<size_t>(ev - out.data()));
-  next_.resize(static_cast<size_t>(keep - next_.data()));
+void TriggerPairs::Finish(EventList& out, Writer& w) {
+  CloseRun(w);
+  overlaps_ = w.overlaps;
+  out.resize(static_cast<size_t>(w.ev - out.data()));
+  next_.resize(static_cast<size_t>(w.keep - next_.data()));
   pairs_.swap(next_);
 }
 
@@ -464,25 +478,22 @@ void TriggerPairs::Finish(EventList& out, const PhysicsEvent* ev, const Pair* ke
 // written through a pointer into a list sized for the most there can be, then
 // trimmed.
 void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
-  overlaps_ = 0;
   const size_t kept = pairs_.size(), found = fresh_.size();
-  const size_t queued = out.size();
-  out.resize(queued + kept + found);
-  next_.resize(kept + found);
-  PhysicsEvent* ev = out.data() + queued;
-  Pair* keep = next_.data();
+  Writer w = StartWriting(out, kept + found);
   size_t i = 0, f = 0;
   while (i < kept || f < found) {
     Pair p;
     bool unchanged = false;
     if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
       p = pairs_[i++];
-      if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
-      if (hot_[p.a].moved || hot_[p.b].moved) {
-        if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
+      const Hot& a = hot_[p.a];
+      const Hot& b = hot_[p.b];
+      if (!a.collider || !b.collider) continue;  // removed, its leave already sent
+      if (a.moved || b.moved) {
+        if (p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      unchanged = Unchanged(p);
+      unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
     } else if (i < kept && pairs_[i].key == fresh_[f].key) {
       // The same colliders; the same entries unless one was removed and added again.
       const Pair& last = pairs_[i++];
@@ -492,9 +503,9 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
       p = fresh_[f++];
     }
     bool now = unchanged ? p.overlapping : Overlap(p.a, p.b, analytic, narrow, context);
-    Settle(p, now, ev, keep);
+    Settle(w, p, now);
   }
-  Finish(out, ev, keep);
+  Finish(out, w);
 }
 
 // TestPairs in three passes, for large crowds on several threads: the merge
@@ -510,24 +521,19 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
     for (size_t k = begin; k < end; ++k)
       if (verdicts_[k] != kLeaveOnly && verdicts_[k] != kUnchanged) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
   });
-  overlaps_ = 0;
-  const size_t queued = out.size();
-  out.resize(queued + n);
-  next_.resize(n);
-  PhysicsEvent* ev = out.data() + queued;
-  Pair* keep = next_.data();
+  Writer w = StartWriting(out, n);
   for (size_t k = 0; k < n; ++k) {
     Pair p = work_[k];
     if (verdicts_[k] == kLeaveOnly) {
-      *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
+      *w.ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
       continue;
     }
     bool now = verdicts_[k] == kUnchanged   ? p.overlapping
                : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
                                             : verdicts_[k] == kYes;
-    Settle(p, now, ev, keep);
+    Settle(w, p, now);
   }
-  Finish(out, ev, keep);
+  Finish(out, w);
 }
 
 // The kept and fresh pairs in key order, as TestPairs walks them: the pairs to

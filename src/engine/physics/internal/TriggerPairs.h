@@ -72,10 +72,13 @@ class TriggerPairs {
   size_t candidates() const { return pairs_.size(); }
 
  private:
+  // Sixteen bytes: a crowd keeps a hundred thousand of them, read and
+  // written again every step.
   struct Pair {
     uint64_t key;
-    uint32_t a, b;  // slots; `a` has the smaller id
-    bool overlapping;
+    uint32_t a;                 // slots; `a` has the smaller id
+    uint32_t b : 31;
+    uint32_t overlapping : 1;
   };
   using PairList = std::vector<Pair, NoInitAllocator<Pair>>;
   // What the pass over the pairs reads of each entry, apart, so that a pair
@@ -136,15 +139,26 @@ class TriggerPairs {
     uint32_t begin = 0, count = 0;
   };
   std::pair<size_t, size_t> RunOf(uint32_t slot) const;
-  void NoteRun(const Pair* keep);
+  // Where a pass over the pairs writes, in key order: the reports, the pairs
+  // kept for the next step and the run of each entry among them.
+  struct Writer {
+    PhysicsEvent* ev;
+    Pair* keep;
+    Pair* begin;                // next_'s first pair
+    Pair* runBegin = nullptr;   // the open run's first pair, of entry runSlot
+    uint32_t runSlot = ~0u;
+    size_t overlaps = 0;
+  };
+  Writer StartWriting(EventList& out, size_t most);
+  void CloseRun(Writer& w);
   void StartQueries(Stamps& stamps, size_t count) const;
   template <class F>
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
   bool Unchanged(const Pair& p) const;
-  void Settle(Pair p, bool now, PhysicsEvent*& ev, Pair*& keep);
-  void Finish(EventList& out, const PhysicsEvent* ev, const Pair* keep);
+  void Settle(Writer& w, Pair p, bool now);
+  void Finish(EventList& out, Writer& w);
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
   uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
 
