@@ -78,6 +78,7 @@ class Collider : public Component {
   Behaviour* soleListener_ = nullptr;        // listeners_[0] when it is the only one
   const SceneObject* listenersBody_ = nullptr;  // the body's object when it is another one, listed after
   uint64_t listenersBodyVersion_ = 0;           //   as of its components version
+  bool listenersBodyKnown_ = false;  // listenersBody_ is still the body's: cleared when the world builds it anew
 };
 
 }  // namespace nox

@@ -144,6 +144,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   Rigidbody* carried = p->body;
   m.Unlink(*p);
   c.proxy_ = nullptr;
+  c.listenersBodyKnown_ = false;  // out of the world its body is looked up through its parents
   size_t slot = p->slot;
   if (slot + 1 != m.proxies.size()) {
     m.proxies[slot] = std::move(m.proxies.back());

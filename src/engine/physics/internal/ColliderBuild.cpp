@@ -150,6 +150,7 @@ void PhysicsWorld::Impl::Build(ColliderProxy& p) {
   Transform& t = c.transform();
   Rigidbody* own = OwnBody(c);
   p.owner = FindOwner(c);
+  c.listenersBodyKnown_ = false;  // the body it moves with may be another now
   p.body = own && own->shape_ == &c ? own : nullptr;
   WorldPose w = PoseOf(t);
   p.scale = w.scale;

@@ -36,9 +36,17 @@ constexpr unsigned kPhysicsCallbacks =
 // A collider that moves with a rigid body on another object (a volume on a
 // child of a compound body) reports to that body's object too, after its
 // own: listeners on the root hear every part, each report once.
+//
+// While the collider stays in the world the body it moves with changes only
+// when the world builds it anew, which clears listenersBodyKnown_: until then
+// only the two objects' versions are compared, not looked up through the body.
 void PhysicsWorld::Impl::ListListeners(Collider& c) {
   c.listenersSerial_ = dispatchSerial;
   const SceneObject& object = c.sceneObject();
+  if (c.listenersBodyKnown_ && c.listenersVersion_ == object.componentsVersion() &&
+      (!c.listenersBody_ || c.listenersBodyVersion_ == c.listenersBody_->componentsVersion()))
+    return;
+  c.listenersBodyKnown_ = c.proxy_ != nullptr;
   const Rigidbody* body = c.attachedRigidbody();
   const SceneObject* bodyObject = body && &body->sceneObject() != &object ? &body->sceneObject() : nullptr;
   const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
