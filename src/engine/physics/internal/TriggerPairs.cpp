@@ -322,6 +322,43 @@ void TriggerPairs::StartQueries(Stamps& stamps, size_t count) const {
 
 static bool ByKey(const auto& x, const auto& y) { return x.key < y.key; }
 
+// Sorts pairs by key, a byte at a time from the lowest (a radix sort), leaving
+// out the bytes every key shares: ids stay far below 2^32, so the high bytes
+// of both halves mostly do. A crowd finds tens of thousands of fresh pairs a
+// step, in no order, where a comparison sort mispredicted half its branches.
+// Keys are unique, so the order is the one any sort gives.
+void TriggerPairs::SortByKey(PairList& pairs, PairList& scratch) {
+  constexpr size_t kSmall = 256;
+  const size_t n = pairs.size();
+  if (n < kSmall) {
+    std::sort(pairs.begin(), pairs.end(), ByKey<Pair, Pair>);
+    return;
+  }
+  uint64_t all = ~0ull, any = 0;
+  for (const Pair& p : pairs) {
+    all &= p.key;
+    any |= p.key;
+  }
+  const uint64_t varying = all ^ any;
+  scratch.resize(n);
+  Pair* from = pairs.data();
+  Pair* to = scratch.data();
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((varying >> shift) & 0xff) == 0) continue;
+    uint32_t start[256] = {};
+    for (size_t i = 0; i < n; ++i) ++start[(from[i].key >> shift) & 0xff];
+    uint32_t sum = 0;
+    for (uint32_t& c : start) {
+      const uint32_t count = c;
+      c = sum;
+      sum += count;
+    }
+    for (size_t i = 0; i < n; ++i) to[start[(from[i].key >> shift) & 0xff]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != pairs.data()) pairs.swap(scratch);
+}
+
 void TriggerPairs::FindFresh(const Sharing& sharing) {
   const size_t n = moved_.size();
   WorkerPool* pool = sharing.pool;
@@ -334,7 +371,7 @@ void TriggerPairs::FindFresh(const Sharing& sharing) {
   StartQueries(stamps_, n);
   for (uint32_t k : moved_)
     if (entries_[k].live) ForEachNear(k, stamps_, [&](uint32_t j) { Consider(k, j, fresh_); });
-  std::sort(fresh_.begin(), fresh_.end(), ByKey<Pair, Pair>);
+  SortByKey(fresh_, merged_);
 }
 
 // The moved entries in slices searched on the workers, each into its own
@@ -354,7 +391,7 @@ void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
         const uint32_t k = moved_[i];
         if (entries_[k].live) ForEachNear(k, slice.stamps, [&](uint32_t j) { Consider(k, j, slice.found); });
       }
-      std::sort(slice.found.begin(), slice.found.end(), ByKey<Pair, Pair>);
+      SortByKey(slice.found, slice.scratch);
     }
   });
   fresh_.assign(slices_[0].found.begin(), slices_[0].found.end());

@@ -129,7 +129,9 @@ class TriggerPairs {
   struct Slice {
     Stamps stamps;
     PairList found;
+    PairList scratch;  // for its sort
   };
+  static void SortByKey(PairList& pairs, PairList& scratch);
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
