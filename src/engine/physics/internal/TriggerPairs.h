@@ -28,16 +28,17 @@ namespace nox::detail {
 
 class TriggerPairs {
  public:
+  // What the search for pairs reads comes first, within one cache line.
   struct Entry {
     bool live = false;
     bool trigger = false;
     bool fixed = false;          // level geometry, or a trigger on a static object
     uint32_t id = 0;             // the collider's creation order: orders the pairs
-    WorldShape shape;
     Vector3 lo, hi;              // padded world bounds
     int owner = 0;               // id of the body it moves with, 0 for none
     int group = 0, mask = 0;     // its layer bit, and the layers it meets
     btCollisionObject* object = nullptr;
+    WorldShape shape;
   };
   // Decides the pairs the closed forms cannot (or every pair, when asked to).
   using Narrow = bool (*)(void* context, const Entry& a, const Entry& b);
