@@ -78,11 +78,14 @@ void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const
   if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
     ListListeners(receiver);
   if (!(receiver.listenerMask_ & callbackBit)) return;
-  // One listener, the usual case, is read from the collider itself.
-  Behaviour* const* at = receiver.soleListener_ ? &receiver.soleListener_ : receiver.listeners_.data();
-  Behaviour* const* end = receiver.soleListener_ ? at + 1 : at + receiver.listeners_.size();
-  for (; at != end; ++at)
-    if (Behaviour* b = *at; b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
+  // One listener, the usual case, is read from the collider itself; the
+  // collider's mask is its mask.
+  if (Behaviour* sole = receiver.soleListener_) {
+    self.engine_.Guard(*sole, callback, [&] { call(*sole); });
+    return;
+  }
+  for (Behaviour* b : receiver.listeners_)
+    if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
 }
 
 void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
