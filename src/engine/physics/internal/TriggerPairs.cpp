@@ -24,7 +24,7 @@ constexpr uint32_t kNil = ~0u;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 
-bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
+[[gnu::always_inline]] inline bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
 }
 
@@ -270,7 +270,7 @@ void TriggerPairs::Unplace(uint32_t slot) {
 }
 
 // ---- finding the moved entries' pairs ----
-void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
+[[gnu::always_inline]] inline void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
   const Entry& a = entries_[k];
   const Entry& b = entries_[j];
   if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
