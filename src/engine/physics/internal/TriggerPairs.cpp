@@ -484,12 +484,12 @@ void TriggerPairs::CloseRun(Writer& w) {
 
 // The pair's report for this step (enter, stay or leave; none while apart),
 // and the pair kept for the next. Inlined: it runs once per pair.
-[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, const Hot* hot, Pair p, bool now) {
+[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now) {
   if (now || p.overlapping) {
     PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
                               : p.overlapping ? PhysicsEvent::kTriggerStay
                                               : PhysicsEvent::kTriggerEnter;
-    *w.ev++ = {kind, hot[p.a].collider, hot[p.b].collider};
+    *w.ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
   }
   p.overlapping = now;
   w.overlaps += now;
@@ -517,36 +517,30 @@ void TriggerPairs::Finish(EventList& out, Writer& w) {
 void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
   const size_t kept = pairs_.size(), found = fresh_.size();
   Writer w = StartWriting(out, kept + found);
-  // Read through plain pointers: the compiler cannot tell the reports written
-  // below from the lists' own pointers, and would load those again after each.
-  const Pair* const was = pairs_.data();
-  const Pair* const fresh = fresh_.data();
-  const Hot* const hot = hot_.data();
-  const uint32_t step = steps_;
   size_t i = 0, f = 0;
   while (i < kept || f < found) {
     Pair p;
     bool unchanged = false;
-    if (f == found || (i < kept && was[i].key < fresh[f].key)) {
-      p = was[i++];
-      const Hot& a = hot[p.a];
-      const Hot& b = hot[p.b];
+    if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
+      p = pairs_[i++];
+      const Hot& a = hot_[p.a];
+      const Hot& b = hot_[p.b];
       if (!a.collider || !b.collider) continue;  // removed, its leave already sent
       if (a.moved || b.moved) {
         if (p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      unchanged = a.shapedFor != step && b.shapedFor != step;
-    } else if (i < kept && was[i].key == fresh[f].key) {
+      unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
+    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
       // The same colliders; the same entries unless one was removed and added again.
-      const Pair& last = was[i++];
-      p = fresh[f++];
+      const Pair& last = pairs_[i++];
+      p = fresh_[f++];
       p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
     } else {
-      p = fresh[f++];
+      p = fresh_[f++];
     }
     bool now = unchanged ? p.overlapping : Overlap(p.a, p.b, analytic, narrow, context);
-    Settle(w, hot, p, now);
+    Settle(w, p, now);
   }
   Finish(out, w);
 }
@@ -574,7 +568,7 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
     bool now = verdicts_[k] == kUnchanged   ? p.overlapping
                : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
                                             : verdicts_[k] == kYes;
-    Settle(w, hot_.data(), p, now);
+    Settle(w, p, now);
   }
   Finish(out, w);
 }
