@@ -1,4 +1,6 @@
 // Trigger and collision reports, delivered to the behaviours that listen.
+#include <utility>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
@@ -56,19 +58,26 @@ void PhysicsWorld::Impl::ListListeners(Collider& c) {
   c.listenersVersion_ = object.componentsVersion();
   c.listenersBody_ = bodyObject;
   c.listenersBodyVersion_ = bodyVersion;
+  // A sole listener stays out of the list, so that a new collider with one
+  // (every bolt) allocates nothing here.
   c.listeners_.clear();
   c.listenerMask_ = 0;
+  c.soleListener_ = nullptr;
   auto add = [&](const SceneObject& o) {
     for (const auto& comp : o.components()) {
       Behaviour* b = AsBehaviour(comp.get());
       if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
-      c.listeners_.push_back(b);
       c.listenerMask_ |= b->callbackMask();
+      if (!c.soleListener_ && c.listeners_.empty()) {
+        c.soleListener_ = b;
+        continue;
+      }
+      if (c.soleListener_) c.listeners_.push_back(std::exchange(c.soleListener_, nullptr));
+      c.listeners_.push_back(b);
     }
   };
   add(object);
   if (bodyObject) add(*bodyObject);
-  c.soleListener_ = c.listeners_.size() == 1 ? c.listeners_[0] : nullptr;
 }
 
 // Only behaviours whose class overrides the callback are called: a crowd of
