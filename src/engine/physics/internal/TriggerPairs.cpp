@@ -273,8 +273,9 @@ void TriggerPairs::Unplace(uint32_t slot) {
 [[gnu::always_inline]] inline void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
   const Entry& a = entries_[k];
   const Entry& b = entries_[j];
-  if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
+  // The bounds first: they turn most neighbours away, from the entry's first cache line.
   if (!(a.trigger || b.trigger) || !Meet(a.lo, a.hi, b.lo, b.hi)) return;
+  if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
   if (!(a.group & b.mask) || !(b.group & a.mask)) return;
   if (a.fixed && b.fixed) return;
   if (a.owner != 0 && a.owner == b.owner) return;
