@@ -97,10 +97,7 @@ void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const
     if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
 }
 
-void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) { DispatchReport(e); }
-
-// Inlined into the dispatch loop, which runs it once per report.
-[[gnu::always_inline]] inline void PhysicsWorld::Impl::DispatchReport(const PhysicsEvent& e) {
+void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
   Collider& a = *e.a;
   Collider& b = *e.b;
   switch (e.kind) {
@@ -137,7 +134,7 @@ void PhysicsWorld::Impl::DispatchAll() {
   ++dispatchSerial;
   for (size_t i = 0; i < events.size(); ++i) {
     PhysicsEvent e = events[i];  // a report may add leaves, moving the list
-    DispatchReport(e);
+    Dispatch(e);
   }
   events.clear();
   contacts.clear();

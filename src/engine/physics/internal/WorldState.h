@@ -202,7 +202,6 @@ struct PhysicsWorld::Impl {
   template <class F>
   void Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call);
   void Dispatch(const PhysicsEvent& e);
-  inline void DispatchReport(const PhysicsEvent& e);  // Dispatch's body, defined and used in ReportDelivery.cpp
   void DispatchAll();
 
   // ---- queries (WorldQueries.cpp) ----
