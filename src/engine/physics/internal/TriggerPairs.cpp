@@ -519,11 +519,12 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
   const size_t kept = pairs_.size(), found = fresh_.size();
   Writer w = StartWriting(out, kept + found);
   size_t i = 0, f = 0;
-  while (i < kept || f < found) {
-    Pair p;
-    bool unchanged = false;
-    if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
-      p = pairs_[i++];
+  for (;;) {
+    // The kept pairs before the next fresh one, in a loop of their own: they
+    // are most of a step's pairs. No key is ~0 (a pair's ids differ).
+    const uint64_t next = f < found ? fresh_[f].key : ~0ull;
+    for (; i < kept && pairs_[i].key < next; ++i) {
+      const Pair p = pairs_[i];
       const Hot& a = hot_[p.a];
       const Hot& b = hot_[p.b];
       if (!a.collider || !b.collider) continue;  // removed, its leave already sent
@@ -531,17 +532,17 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
         if (p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
-    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
+      const bool unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
+      Settle(w, p, unchanged ? bool(p.overlapping) : Overlap(p.a, p.b, analytic, narrow, context));
+    }
+    if (f == found) break;
+    Pair p = fresh_[f++];
+    if (i < kept && pairs_[i].key == p.key) {
       // The same colliders; the same entries unless one was removed and added again.
       const Pair& last = pairs_[i++];
-      p = fresh_[f++];
       p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
-    } else {
-      p = fresh_[f++];
     }
-    bool now = unchanged ? p.overlapping : Overlap(p.a, p.b, analytic, narrow, context);
-    Settle(w, p, now);
+    Settle(w, p, Overlap(p.a, p.b, analytic, narrow, context));
   }
   Finish(out, w);
 }
