@@ -8,8 +8,17 @@
 //   BM_ArmedSoldiers/N/T   N soldiers, N/2 a side, T threads for the engine's
 //                          own passes (1: none besides the calling one)
 //
-// Counters: frame_median_ms, bolts (mean in flight over the measured
-// frames), alerted (soldiers alerted or chasing at the end), allocs/frame.
+//   BM_ArmedSoldiersCounted/N/F   N soldiers on one thread, F frames in one
+//                          call, for callgrind's toggle:
+//     valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrames*'
+//       build/dev/bench/levels/nox_levels_bench --benchmark_filter='BM_ArmedSoldiersCounted/1000/60/'
+//   and the same with 120 frames: the difference of the totals over 60 is
+//   the cost of one frame.
+//
+// Counters: frame_median_ms, bolts (mean in flight, counted every tenth
+// measured frame: the count walks every object), alerted (soldiers alerted
+// or chasing at the end), allocs/frame, and of the last physics step:
+// colliders, trigger candidate pairs, trigger overlaps and reports.
 // Run it under `perf record -g` to split the frame into its systems.
 #include <benchmark/benchmark.h>
 
@@ -98,6 +107,12 @@ struct Battle {
   bool ok = false;
 };
 
+constexpr int kBoltCountInterval = 10;
+
+[[gnu::noinline]] void MeasuredFrames(nox::Engine& engine, int frames) {
+  for (int i = 0; i < frames; ++i) engine.RunFrame(kFrame);
+}
+
 void BM_ArmedSoldiers(benchmark::State& state) {
   Battle battle(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   if (!battle.ok) {
@@ -108,6 +123,7 @@ void BM_ArmedSoldiers(benchmark::State& state) {
   std::vector<double> frames;
   frames.reserve(1 << 16);
   double bolts = 0;
+  long counts = 0;
   long allocs = 0;
   for (auto _ : state) {
     const long before = g_allocations.load();
@@ -116,19 +132,42 @@ void BM_ArmedSoldiers(benchmark::State& state) {
     const auto end = std::chrono::steady_clock::now();
     allocs += g_allocations.load() - before;
     if (frames.size() < frames.capacity()) frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    state.PauseTiming();
-    bolts += static_cast<double>(battle.engine.FindObjectsOfType<Bolt>().size());
-    state.ResumeTiming();
+    if (frames.size() % kBoltCountInterval == 1) {
+      state.PauseTiming();
+      bolts += static_cast<double>(battle.engine.FindObjectsOfType<Bolt>().size());
+      ++counts;
+      state.ResumeTiming();
+    }
   }
   const double n = static_cast<double>(state.iterations());
   std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
   state.counters["frame_median_ms"] = frames[frames.size() / 2];
-  state.counters["bolts"] = bolts / n;
+  state.counters["bolts"] = counts ? bolts / static_cast<double>(counts) : 0.0;
   state.counters["alerted"] = static_cast<double>(battle.Alerted());
   state.counters["allocs/frame"] = static_cast<double>(allocs) / n;
   state.counters["threads"] = static_cast<double>(battle.engine.workers().threads());
+  const nox::PhysicsStats& stats = battle.engine.GetSystem<nox::PhysicsWorld>()->stats();
+  state.counters["colliders"] = static_cast<double>(stats.colliders);
+  state.counters["candidates"] = static_cast<double>(stats.triggerCandidates);
+  state.counters["overlaps"] = static_cast<double>(stats.triggerPairs);
+  state.counters["reports"] = static_cast<double>(stats.reports);
 }
 BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{100, 1000}, {1, 4}})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArmedSoldiers)->ArgsProduct({{5000}, {1, 4}})->Iterations(120)->Unit(benchmark::kMillisecond);
+
+// A fixed number of frames in one call after the same warm-up, on one thread.
+void BM_ArmedSoldiersCounted(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)), 1);
+  if (!battle.ok) {
+    state.SkipWithError("the navigation mesh did not build");
+    return;
+  }
+  battle.engine.RunSeconds(3.0f, kFrame);
+  for (auto _ : state) MeasuredFrames(battle.engine, static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_ArmedSoldiersCounted)
+    ->ArgsProduct({{1000}, {60, 120}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -71,13 +71,14 @@ class Collider : public Component {
   PhysicsWorld* world_ = nullptr;            // set while enabled
   detail::ColliderProxy* proxy_ = nullptr;   // the world's record, while in the world
   uint32_t id_ = 0;                          // creation order in the world; orders reports and overlaps
-  std::vector<Behaviour*> listeners_;        // the object's behaviours, as of its components version
+  std::vector<Behaviour*> listeners_;        // the object's behaviours, as of its components version (two or more)
   uint64_t listenersVersion_ = ~0ull;        //   listenersVersion_, checked once per dispatch:
   uint64_t listenersSerial_ = 0;             //   the one numbered listenersSerial_
   unsigned listenerMask_ = 0;                // the callbacks they override, together
-  Behaviour* soleListener_ = nullptr;        // listeners_[0] when it is the only one
+  Behaviour* soleListener_ = nullptr;        // or the only one, with listeners_ empty
   const SceneObject* listenersBody_ = nullptr;  // the body's object when it is another one, listed after
   uint64_t listenersBodyVersion_ = 0;           //   as of its components version
+  bool listenersBodyKnown_ = false;  // listenersBody_ is still the body's: cleared when the world builds it anew
 };
 
 }  // namespace nox

@@ -124,7 +124,7 @@ void PhysicsWorld::AddCollider(Collider& c) {
   if (c.proxy_) return;
   Impl& m = *impl_;
   if (c.id_ == 0) c.id_ = m.nextColliderId++;
-  auto owned = std::make_unique<ColliderProxy>();
+  std::unique_ptr<ColliderProxy> owned = m.TakeProxy();
   ColliderProxy& p = *owned;
   p.collider = &c;
   p.entry = m.triggers.Add(&c, c.id_);
@@ -144,12 +144,15 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
   Rigidbody* carried = p->body;
   m.Unlink(*p);
   c.proxy_ = nullptr;
+  c.listenersBodyKnown_ = false;  // out of the world its body is looked up through its parents
   size_t slot = p->slot;
+  std::unique_ptr<ColliderProxy> gone = std::move(m.proxies[slot]);
   if (slot + 1 != m.proxies.size()) {
     m.proxies[slot] = std::move(m.proxies.back());
     m.proxies[slot]->slot = slot;
   }
   m.proxies.pop_back();
+  m.ReleaseProxy(std::move(gone));
   if (carried) m.RebuildBody(*carried);  // another collider of the object may carry it now
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "PhysicsTest.h"
@@ -189,6 +190,62 @@ TEST_F(PhysicsTest, CollidersAtAbsurdPositionsOverlapNothingAndHarmNoOne) {
   physics.OverlapSphere({0, 0, 0}, 2.0f, LayerMask::kEverything, found, QueryTriggers::Collide);
   EXPECT_EQ(found.size(), 2u);
   EXPECT_FALSE(physics.Raycast({nan, 0, 0}, {1, 0, 0}, 10, LayerMask::kEverything, QueryTriggers::Collide));
+}
+
+// Notes each report it hears as (its own number, the other's number).
+struct Numbered final : Behaviour {
+  int number = 0;
+  std::vector<std::pair<int, int>>* heard = nullptr;
+  void Note(Collider& other) { heard->push_back({number, other.GetComponent<Numbered>()->number}); }
+  void OnTriggerEnter(Collider& other) override { Note(other); }
+  void OnTriggerStay(Collider& other) override { Note(other); }
+};
+
+// A step's reports come in the order the colliders were made (the earlier of
+// each pair first, then the later), however many pairs are found at once and
+// in whatever order the grid finds them: a grid of volumes made in shuffled
+// order, each touching its four neighbours, with hundreds of pairs found anew
+// in one step, and again after half of them move.
+TEST_F(PhysicsTest, ReportsOfAStepComeInTheOrderTheCollidersWereMade) {
+  constexpr int kSide = 20;
+  std::vector<int> cells(kSide * kSide);
+  for (int i = 0; i < kSide * kSide; ++i) cells[static_cast<size_t>(i)] = i;
+  std::shuffle(cells.begin(), cells.end(), std::mt19937(7));
+  std::vector<std::pair<int, int>> heard;
+  std::vector<SceneObject*> made;
+  for (int n = 0; n < kSide * kSide; ++n) {
+    const int cell = cells[static_cast<size_t>(n)];
+    const Vector3 at(static_cast<float>(cell % kSide), 0, static_cast<float>(cell / kSide));
+    SceneObject& o = At("v" + std::to_string(n), at);
+    Sphere(o, 0.6f, true);
+    auto& numbered = o.AddComponent<Numbered>();
+    numbered.number = n;
+    numbered.heard = &heard;
+    made.push_back(&o);
+  }
+  auto check = [&](size_t atLeast) {
+    // Each report reaches the earlier collider, then the later one.
+    ASSERT_EQ(heard.size() % 2, 0u);
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t i = 0; i < heard.size(); i += 2) {
+      ASSERT_LT(heard[i].first, heard[i].second);
+      ASSERT_EQ(heard[i + 1], std::make_pair(heard[i].second, heard[i].first));
+      pairs.push_back(heard[i]);
+    }
+    EXPECT_GE(pairs.size(), atLeast);
+    EXPECT_TRUE(std::is_sorted(pairs.begin(), pairs.end())) << "reports out of order";
+    EXPECT_EQ(std::adjacent_find(pairs.begin(), pairs.end()), pairs.end()) << "a pair reported twice";
+    heard.clear();
+  };
+  Steps(1);
+  check(2 * kSide * (kSide - 1));
+  // Every other row moves a little: its pairs are found again and merged with the kept ones.
+  for (SceneObject* o : made)
+    if (static_cast<int>(o->transform().position().z) % 2 == 0)
+      o->transform().SetPosition(o->transform().position() + Vector3(0.3f, 0, 0));
+  Steps(1);
+  check(kSide * (kSide - 1));
+  EXPECT_EQ(Errors(), 0u);
 }
 
 }  // namespace

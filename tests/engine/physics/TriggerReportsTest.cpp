@@ -416,5 +416,44 @@ TEST_F(PhysicsTest, ReportsOfACompoundBodyReachItsRootOnce) {
   EXPECT_EQ(Errors(), 0u);
 }
 
+// A volume on a child hears with the body it moves with. When that body
+// becomes another one while neither the volume's object nor the old body's
+// components change, the reports must follow the new body all the same.
+enum class BodyChange { Reparented, BodyJoinsBetween };
+const char* NameOf(BodyChange c) { return c == BodyChange::Reparented ? "Reparented" : "BodyJoinsBetween"; }
+void PrintTo(BodyChange c, std::ostream* os) { *os << NameOf(c); }
+
+class BodyChangeTest : public PhysicsTest, public ::testing::WithParamInterface<BodyChange> {};
+
+TEST_P(BodyChangeTest, ReportsOfAChildVolumeFollowTheBodyItMovesWith) {
+  SceneObject& zone = At("zone", {0, 0, 0});
+  zone.isStatic = true;
+  Box(zone, {4, 4, 4}, true);
+  SceneObject& first = At("first", {0, 0, 0});
+  Body(first, true);
+  Record(first);
+  SceneObject& arm = At("arm", {0, 0, 0}, &first.transform());
+  Record(arm);
+  SceneObject& fist = At("fist", {0, 0, 0}, &arm.transform());
+  Sphere(fist, 0.5f, true);
+  SceneObject& second = At("second", {0, 0, 0});
+  Body(second, true);
+  Record(second);
+  Steps(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"first: enter zone", "first: stay zone"}));
+
+  if (GetParam() == BodyChange::Reparented) fist.transform().SetParent(&second.transform());
+  else Body(arm, true);
+  Steps(2);
+  const std::string now = GetParam() == BodyChange::Reparented ? "second" : "arm";
+  for (const std::string& r : Take()) EXPECT_EQ(r.substr(0, r.find(':')), now) << r;
+  Steps(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{now + ": stay zone"}));
+  EXPECT_EQ(Errors(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BodyChangeTest, ::testing::Values(BodyChange::Reparented, BodyChange::BodyJoinsBetween),
+                         [](const ::testing::TestParamInfo<BodyChange>& info) { return std::string(NameOf(info.param)); });
+
 }  // namespace
 }  // namespace nox::test

@@ -1,6 +1,7 @@
 // Colliders into Bullet objects: their shapes, bodies and the bodies they move with.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,7 @@ namespace nox {
 namespace {
 
 constexpr float kBroadphasePrediction = 0.5f;
+constexpr size_t kSpareProxies = 256;
 
 Vector3 Abs(Vector3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -44,6 +46,22 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
 
 PhysicsWorld::Impl::~Impl() {
   for (auto& p : proxies) Unlink(*p);
+}
+
+// Records of removed colliders are kept, emptied, for the colliders added
+// next: bolts come and go every few frames, and need not allocate one each.
+std::unique_ptr<ColliderProxy> PhysicsWorld::Impl::TakeProxy() {
+  if (spareProxies.empty()) return std::make_unique<ColliderProxy>();
+  std::unique_ptr<ColliderProxy> p = std::move(spareProxies.back());
+  spareProxies.pop_back();
+  return p;
+}
+
+void PhysicsWorld::Impl::ReleaseProxy(std::unique_ptr<ColliderProxy> p) {
+  if (spareProxies.size() >= kSpareProxies) return;
+  std::destroy_at(p.get());  // its Bullet shape and mesh go now, as before
+  std::construct_at(p.get());
+  spareProxies.push_back(std::move(p));
 }
 
 Rigidbody* PhysicsWorld::Impl::OwnBody(const Collider& c) const {
@@ -150,6 +168,7 @@ void PhysicsWorld::Impl::Build(ColliderProxy& p) {
   Transform& t = c.transform();
   Rigidbody* own = OwnBody(c);
   p.owner = FindOwner(c);
+  c.listenersBodyKnown_ = false;  // the body it moves with may be another now
   p.body = own && own->shape_ == &c ? own : nullptr;
   WorldPose w = PoseOf(t);
   p.scale = w.scale;

@@ -1,4 +1,6 @@
 // Trigger and collision reports, delivered to the behaviours that listen.
+#include <utility>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Rigidbody.h"
@@ -36,9 +38,17 @@ constexpr unsigned kPhysicsCallbacks =
 // A collider that moves with a rigid body on another object (a volume on a
 // child of a compound body) reports to that body's object too, after its
 // own: listeners on the root hear every part, each report once.
+//
+// While the collider stays in the world the body it moves with changes only
+// when the world builds it anew, which clears listenersBodyKnown_: until then
+// only the two objects' versions are compared, not looked up through the body.
 void PhysicsWorld::Impl::ListListeners(Collider& c) {
   c.listenersSerial_ = dispatchSerial;
   const SceneObject& object = c.sceneObject();
+  if (c.listenersBodyKnown_ && c.listenersVersion_ == object.componentsVersion() &&
+      (!c.listenersBody_ || c.listenersBodyVersion_ == c.listenersBody_->componentsVersion()))
+    return;
+  c.listenersBodyKnown_ = c.proxy_ != nullptr;
   const Rigidbody* body = c.attachedRigidbody();
   const SceneObject* bodyObject = body && &body->sceneObject() != &object ? &body->sceneObject() : nullptr;
   const uint64_t bodyVersion = bodyObject ? bodyObject->componentsVersion() : 0;
@@ -48,19 +58,26 @@ void PhysicsWorld::Impl::ListListeners(Collider& c) {
   c.listenersVersion_ = object.componentsVersion();
   c.listenersBody_ = bodyObject;
   c.listenersBodyVersion_ = bodyVersion;
+  // A sole listener stays out of the list, so that a new collider with one
+  // (every bolt) allocates nothing here.
   c.listeners_.clear();
   c.listenerMask_ = 0;
+  c.soleListener_ = nullptr;
   auto add = [&](const SceneObject& o) {
     for (const auto& comp : o.components()) {
       Behaviour* b = AsBehaviour(comp.get());
       if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
-      c.listeners_.push_back(b);
       c.listenerMask_ |= b->callbackMask();
+      if (!c.soleListener_ && c.listeners_.empty()) {
+        c.soleListener_ = b;
+        continue;
+      }
+      if (c.soleListener_) c.listeners_.push_back(std::exchange(c.soleListener_, nullptr));
+      c.listeners_.push_back(b);
     }
   };
   add(object);
   if (bodyObject) add(*bodyObject);
-  c.soleListener_ = c.listeners_.size() == 1 ? c.listeners_[0] : nullptr;
 }
 
 // Only behaviours whose class overrides the callback are called: a crowd of
@@ -70,11 +87,14 @@ void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const
   if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
     ListListeners(receiver);
   if (!(receiver.listenerMask_ & callbackBit)) return;
-  // One listener, the usual case, is read from the collider itself.
-  Behaviour* const* at = receiver.soleListener_ ? &receiver.soleListener_ : receiver.listeners_.data();
-  Behaviour* const* end = receiver.soleListener_ ? at + 1 : at + receiver.listeners_.size();
-  for (; at != end; ++at)
-    if (Behaviour* b = *at; b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
+  // One listener, the usual case, is read from the collider itself; the
+  // collider's mask is its mask.
+  if (Behaviour* sole = receiver.soleListener_) {
+    self.engine_.Guard(*sole, callback, [&] { call(*sole); });
+    return;
+  }
+  for (Behaviour* b : receiver.listeners_)
+    if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
 }
 
 void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {

@@ -24,7 +24,7 @@ constexpr uint32_t kNil = ~0u;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 
-bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
+[[gnu::always_inline]] inline bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
 }
 
@@ -76,13 +76,6 @@ std::pair<size_t, size_t> TriggerPairs::RunOf(uint32_t slot) const {
   const Pair& first = pairs_[r.begin];
   if (first.a != slot || (first.key >> 32) != entries_[slot].id) return {0, 0};
   return {r.begin, size_t(r.begin) + r.count};
-}
-
-// Notes where each entry's run starts as the kept pairs are written in key order.
-void TriggerPairs::NoteRun(const Pair* keep) {
-  const uint32_t at = static_cast<uint32_t>(keep - next_.data());
-  if (at == 0 || keep[-1].a != keep->a) runs_[keep->a] = {at, 0};
-  ++runs_[keep->a].count;
 }
 
 // The entry's pairs are found without walking them all: where it is the first
@@ -277,11 +270,12 @@ void TriggerPairs::Unplace(uint32_t slot) {
 }
 
 // ---- finding the moved entries' pairs ----
-void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
+[[gnu::always_inline]] inline void TriggerPairs::Consider(uint32_t k, uint32_t j, PairList& out) const {
   const Entry& a = entries_[k];
   const Entry& b = entries_[j];
-  if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
+  // The bounds first: they turn most neighbours away, from the entry's first cache line.
   if (!(a.trigger || b.trigger) || !Meet(a.lo, a.hi, b.lo, b.hi)) return;
+  if (hot_[j].moved && j < k) return;  // both moved: the pair is j's to find
   if (!(a.group & b.mask) || !(b.group & a.mask)) return;
   if (a.fixed && b.fixed) return;
   if (a.owner != 0 && a.owner == b.owner) return;
@@ -329,6 +323,43 @@ void TriggerPairs::StartQueries(Stamps& stamps, size_t count) const {
 
 static bool ByKey(const auto& x, const auto& y) { return x.key < y.key; }
 
+// Sorts pairs by key, a byte at a time from the lowest (a radix sort), leaving
+// out the bytes every key shares: ids stay far below 2^32, so the high bytes
+// of both halves mostly do. A crowd finds tens of thousands of fresh pairs a
+// step, in no order, where a comparison sort mispredicted half its branches.
+// Keys are unique, so the order is the one any sort gives.
+void TriggerPairs::SortByKey(PairList& pairs, PairList& scratch) {
+  constexpr size_t kSmall = 256;
+  const size_t n = pairs.size();
+  if (n < kSmall) {
+    std::sort(pairs.begin(), pairs.end(), ByKey<Pair, Pair>);
+    return;
+  }
+  uint64_t all = ~0ull, any = 0;
+  for (const Pair& p : pairs) {
+    all &= p.key;
+    any |= p.key;
+  }
+  const uint64_t varying = all ^ any;
+  scratch.resize(n);
+  Pair* from = pairs.data();
+  Pair* to = scratch.data();
+  for (int shift = 0; shift < 64; shift += 8) {
+    if (((varying >> shift) & 0xff) == 0) continue;
+    uint32_t start[256] = {};
+    for (size_t i = 0; i < n; ++i) ++start[(from[i].key >> shift) & 0xff];
+    uint32_t sum = 0;
+    for (uint32_t& c : start) {
+      const uint32_t count = c;
+      c = sum;
+      sum += count;
+    }
+    for (size_t i = 0; i < n; ++i) to[start[(from[i].key >> shift) & 0xff]++] = from[i];
+    std::swap(from, to);
+  }
+  if (from != pairs.data()) pairs.swap(scratch);
+}
+
 void TriggerPairs::FindFresh(const Sharing& sharing) {
   const size_t n = moved_.size();
   WorkerPool* pool = sharing.pool;
@@ -341,7 +372,7 @@ void TriggerPairs::FindFresh(const Sharing& sharing) {
   StartQueries(stamps_, n);
   for (uint32_t k : moved_)
     if (entries_[k].live) ForEachNear(k, stamps_, [&](uint32_t j) { Consider(k, j, fresh_); });
-  std::sort(fresh_.begin(), fresh_.end(), ByKey<Pair, Pair>);
+  SortByKey(fresh_, merged_);
 }
 
 // The moved entries in slices searched on the workers, each into its own
@@ -361,7 +392,7 @@ void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
         const uint32_t k = moved_[i];
         if (entries_[k].live) ForEachNear(k, slice.stamps, [&](uint32_t j) { Consider(k, j, slice.found); });
       }
-      std::sort(slice.found.begin(), slice.found.end(), ByKey<Pair, Pair>);
+      SortByKey(slice.found, slice.scratch);
     }
   });
   fresh_.assign(slices_[0].found.begin(), slices_[0].found.end());
@@ -381,14 +412,15 @@ bool TriggerPairs::Unchanged(const Pair& p) const {
 }
 
 // The closed form's verdict, or Bullet's where there is none.
-bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow, void* context) const {
+[[gnu::always_inline]] inline bool TriggerPairs::Overlap(uint32_t i, uint32_t j, bool analytic, Narrow narrow,
+                                                         void* context) const {
   const uint8_t verdict = Closed(i, j, analytic);
   return verdict == kUndecided ? narrow(context, entries_[i], entries_[j]) : verdict == kYes;
 }
 
 // A crowd's pairs are spheres against spheres and capsules: those are decided
 // from the hot data alone.
-uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
+[[gnu::always_inline]] inline uint8_t TriggerPairs::Closed(uint32_t i, uint32_t j, bool analytic) const {
   if (!analytic) return kUndecided;
   const Hot& a = hot_[i];
   const Hot& b = hot_[j];
@@ -437,25 +469,45 @@ void TriggerPairs::PlaceMoved() {
   }
 }
 
+// The pass's outputs, sized for the most it can write and trimmed by Finish.
+TriggerPairs::Writer TriggerPairs::StartWriting(EventList& out, size_t most) {
+  const size_t queued = out.size();
+  out.resize(queued + most);
+  next_.resize(most);
+  return Writer{out.data() + queued, next_.data(), next_.data()};
+}
+
+// Notes the run of kept pairs in which the open run's entry comes first.
+void TriggerPairs::CloseRun(Writer& w) {
+  if (w.runSlot == kNil) return;
+  runs_[w.runSlot] = {static_cast<uint32_t>(w.runBegin - w.begin), static_cast<uint32_t>(w.keep - w.runBegin)};
+}
+
 // The pair's report for this step (enter, stay or leave; none while apart),
-// and the pair kept for the next.
-void TriggerPairs::Settle(Pair p, bool now, PhysicsEvent*& ev, Pair*& keep) {
+// and the pair kept for the next. Inlined: it runs once per pair.
+[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now) {
   if (now || p.overlapping) {
     PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
                               : p.overlapping ? PhysicsEvent::kTriggerStay
                                               : PhysicsEvent::kTriggerEnter;
-    *ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
+    *w.ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
   }
   p.overlapping = now;
-  overlaps_ += now;
-  *keep = p;
-  NoteRun(keep++);
+  w.overlaps += now;
+  if (p.a != w.runSlot) {
+    CloseRun(w);
+    w.runSlot = p.a;
+    w.runBegin = w.keep;
+  }
+  *w.keep++ = p;
 }
 
 // Trims the reports and the kept pairs to what the pass wrote.
-void TriggerPairs::Finish(EventList& out, const PhysicsEvent* ev, const Pair* keep) {
-  out.resize(static_cast<size_t>(ev - out.data()));
-  next_.resize(static_cast<size_t>(keep - next_.data()));
+void TriggerPairs::Finish(EventList& out, Writer& w) {
+  CloseRun(w);
+  overlaps_ = w.overlaps;
+  out.resize(static_cast<size_t>(w.ev - out.data()));
+  next_.resize(static_cast<size_t>(w.keep - next_.data()));
   pairs_.swap(next_);
 }
 
@@ -464,37 +516,35 @@ void TriggerPairs::Finish(EventList& out, const PhysicsEvent* ev, const Pair* ke
 // written through a pointer into a list sized for the most there can be, then
 // trimmed.
 void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
-  overlaps_ = 0;
   const size_t kept = pairs_.size(), found = fresh_.size();
-  const size_t queued = out.size();
-  out.resize(queued + kept + found);
-  next_.resize(kept + found);
-  PhysicsEvent* ev = out.data() + queued;
-  Pair* keep = next_.data();
+  Writer w = StartWriting(out, kept + found);
   size_t i = 0, f = 0;
-  while (i < kept || f < found) {
-    Pair p;
-    bool unchanged = false;
-    if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
-      p = pairs_[i++];
-      if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
-      if (hot_[p.a].moved || hot_[p.b].moved) {
-        if (p.overlapping) *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
+  for (;;) {
+    // The kept pairs before the next fresh one, in a loop of their own: they
+    // are most of a step's pairs. No key is ~0 (a pair's ids differ).
+    const uint64_t next = f < found ? fresh_[f].key : ~0ull;
+    for (; i < kept && pairs_[i].key < next; ++i) {
+      const Pair p = pairs_[i];
+      const Hot& a = hot_[p.a];
+      const Hot& b = hot_[p.b];
+      if (!a.collider || !b.collider) continue;  // removed, its leave already sent
+      if (a.moved || b.moved) {
+        if (p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      unchanged = Unchanged(p);
-    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
+      const bool unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
+      Settle(w, p, unchanged ? bool(p.overlapping) : Overlap(p.a, p.b, analytic, narrow, context));
+    }
+    if (f == found) break;
+    Pair p = fresh_[f++];
+    if (i < kept && pairs_[i].key == p.key) {
       // The same colliders; the same entries unless one was removed and added again.
       const Pair& last = pairs_[i++];
-      p = fresh_[f++];
       p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
-    } else {
-      p = fresh_[f++];
     }
-    bool now = unchanged ? p.overlapping : Overlap(p.a, p.b, analytic, narrow, context);
-    Settle(p, now, ev, keep);
+    Settle(w, p, Overlap(p.a, p.b, analytic, narrow, context));
   }
-  Finish(out, ev, keep);
+  Finish(out, w);
 }
 
 // TestPairs in three passes, for large crowds on several threads: the merge
@@ -510,24 +560,19 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
     for (size_t k = begin; k < end; ++k)
       if (verdicts_[k] != kLeaveOnly && verdicts_[k] != kUnchanged) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
   });
-  overlaps_ = 0;
-  const size_t queued = out.size();
-  out.resize(queued + n);
-  next_.resize(n);
-  PhysicsEvent* ev = out.data() + queued;
-  Pair* keep = next_.data();
+  Writer w = StartWriting(out, n);
   for (size_t k = 0; k < n; ++k) {
     Pair p = work_[k];
     if (verdicts_[k] == kLeaveOnly) {
-      *ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
+      *w.ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
       continue;
     }
     bool now = verdicts_[k] == kUnchanged   ? p.overlapping
                : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
                                             : verdicts_[k] == kYes;
-    Settle(p, now, ev, keep);
+    Settle(w, p, now);
   }
-  Finish(out, ev, keep);
+  Finish(out, w);
 }
 
 // The kept and fresh pairs in key order, as TestPairs walks them: the pairs to

@@ -28,16 +28,17 @@ namespace nox::detail {
 
 class TriggerPairs {
  public:
+  // What the search for pairs reads comes first, within one cache line.
   struct Entry {
     bool live = false;
     bool trigger = false;
     bool fixed = false;          // level geometry, or a trigger on a static object
     uint32_t id = 0;             // the collider's creation order: orders the pairs
-    WorldShape shape;
     Vector3 lo, hi;              // padded world bounds
     int owner = 0;               // id of the body it moves with, 0 for none
     int group = 0, mask = 0;     // its layer bit, and the layers it meets
     btCollisionObject* object = nullptr;
+    WorldShape shape;
   };
   // Decides the pairs the closed forms cannot (or every pair, when asked to).
   using Narrow = bool (*)(void* context, const Entry& a, const Entry& b);
@@ -72,10 +73,13 @@ class TriggerPairs {
   size_t candidates() const { return pairs_.size(); }
 
  private:
+  // Sixteen bytes: a crowd keeps a hundred thousand of them, read and
+  // written again every step.
   struct Pair {
     uint64_t key;
-    uint32_t a, b;  // slots; `a` has the smaller id
-    bool overlapping;
+    uint32_t a;                 // slots; `a` has the smaller id
+    uint32_t b : 31;
+    uint32_t overlapping : 1;
   };
   using PairList = std::vector<Pair, NoInitAllocator<Pair>>;
   // What the pass over the pairs reads of each entry, apart, so that a pair
@@ -126,7 +130,9 @@ class TriggerPairs {
   struct Slice {
     Stamps stamps;
     PairList found;
+    PairList scratch;  // for its sort
   };
+  static void SortByKey(PairList& pairs, PairList& scratch);
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
@@ -136,15 +142,26 @@ class TriggerPairs {
     uint32_t begin = 0, count = 0;
   };
   std::pair<size_t, size_t> RunOf(uint32_t slot) const;
-  void NoteRun(const Pair* keep);
+  // Where a pass over the pairs writes, in key order: the reports, the pairs
+  // kept for the next step and the run of each entry among them.
+  struct Writer {
+    PhysicsEvent* ev;
+    Pair* keep;
+    Pair* begin;                // next_'s first pair
+    Pair* runBegin = nullptr;   // the open run's first pair, of entry runSlot
+    uint32_t runSlot = ~0u;
+    size_t overlaps = 0;
+  };
+  Writer StartWriting(EventList& out, size_t most);
+  void CloseRun(Writer& w);
   void StartQueries(Stamps& stamps, size_t count) const;
   template <class F>
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
   bool Unchanged(const Pair& p) const;
-  void Settle(Pair p, bool now, PhysicsEvent*& ev, Pair*& keep);
-  void Finish(EventList& out, const PhysicsEvent* ev, const Pair* keep);
+  void Settle(Writer& w, Pair p, bool now);
+  void Finish(EventList& out, Writer& w);
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
   uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
 

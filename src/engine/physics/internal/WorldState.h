@@ -149,6 +149,8 @@ struct PhysicsWorld::Impl {
   ~Impl();
 
   // ---- building (ColliderBuild.cpp) ----
+  std::unique_ptr<ColliderProxy> TakeProxy();
+  void ReleaseProxy(std::unique_ptr<ColliderProxy> p);
   Rigidbody* OwnBody(const Collider& c) const;
   Rigidbody* FindOwner(const Collider& c) const;
   Collider* ElectShape(Rigidbody& rb) const;
@@ -228,6 +230,7 @@ struct PhysicsWorld::Impl {
   detail::PairFilter filter;
 
   std::vector<std::unique_ptr<ColliderProxy>> proxies;  // colliders in the simulation
+  std::vector<std::unique_ptr<ColliderProxy>> spareProxies;  // of removed colliders, for the next ones
   std::vector<Rigidbody*> bodies;                        // rigid bodies in the simulation
   std::vector<ConstantForce*> forces;
   uint32_t nextColliderId = 1;
