@@ -224,7 +224,12 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& self;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  // Pairs kept sorted by the proxies' ids: the broadphase tree's shape depends on
+  // where its nodes happen to lie in memory, so with the hashed cache the order
+  // pairs were found in (and with it the solver's order and every result) changed
+  // with the heap's layout, such as whether a trace file was open.
+  btSortedOverlappingPairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   detail::PairFilter filter;
