@@ -1,6 +1,7 @@
 #include "engine/ai/AiWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/ai/AiVision.h"
@@ -80,13 +81,12 @@ AiWorld::Viewer AiWorld::ViewerOf(const SceneObject& viewer) const {
 bool AiWorld::IsHostile(const Viewer& viewer, size_t index) {
   const SceneObject& target = targets_[index].transform->sceneObject();
   if (viewer.object == &target) return false;
-  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index));
+  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index, target));
   return !hostility_ || hostility_(*viewer.object, target);
 }
 
-const Component* AiWorld::TargetSide(size_t index) {
+const Component* AiWorld::TargetSide(size_t index, const SceneObject& target) {
   TargetCache& c = cache_[index];
-  const SceneObject& target = targets_[index].transform->sceneObject();
   if (!c.sideKnown || c.componentsVersion != target.componentsVersion()) {
     c.side = rule_.targetSide(target);
     c.componentsVersion = target.componentsVersion();
@@ -140,11 +140,27 @@ const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
     return near_;
   }
   if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / 8)) Rebin();
-  grid_.Query({center.x, center.z}, range, near_);
+  found_.clear();
+  grid_.Query({center.x, center.z}, range, found_);
   // A moved target's cell may be out of date: it is read from moved_ instead.
-  std::erase_if(near_, [&](int i) { return cache_[static_cast<size_t>(i)].moved; });
-  near_.insert(near_.end(), moved_.begin(), moved_.end());
-  std::sort(near_.begin(), near_.end());
+  // Each candidate sets its bit, so reading the bits out lists them in
+  // ascending order without a sort; reading clears them for the next call.
+  nearBits_.resize((targets_.size() + 63) / 64);
+  size_t first = nearBits_.size(), last = 0;
+  auto mark = [&](int i) {
+    const size_t word = static_cast<size_t>(i) >> 6;
+    nearBits_[word] |= uint64_t{1} << (static_cast<unsigned>(i) & 63u);
+    first = std::min(first, word);
+    last = std::max(last, word);
+  };
+  for (int i : found_)
+    if (!cache_[static_cast<size_t>(i)].moved) mark(i);
+  for (int i : moved_) mark(i);
+  for (size_t word = first; word <= last && word < nearBits_.size(); ++word) {
+    for (uint64_t bits = nearBits_[word]; bits != 0; bits &= bits - 1)
+      near_.push_back(static_cast<int>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+    nearBits_[word] = 0;
+  }
   return near_;
 }
 

@@ -107,5 +107,23 @@ TEST_F(AiWorldGridTest, UnboundedRangeAndFarTargetsAreStillSeen) {
   EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
 }
 
+// Two targets on one spot are a tie, which the earlier target in the world's
+// order wins, also when it is the one that moved since the grid was built
+// (moved targets are read apart from the grid's cells).
+TEST_F(AiWorldGridTest, ATieGoesToTheEarlierTargetWhetherMovedOrBinned) {
+  SceneObject& o = Make("Viewer");
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  Transform& first = MakeTarget({40, 0, 0}, 0, "First");
+  Transform& second = MakeTarget({3, 0, 0}, 0, "Second");
+  for (int i = 0; i < 20; ++i) MakeTarget({-20, 0, static_cast<float>(i)}, 0, "Far");
+  ASSERT_EQ(v.FindVisibleTarget(), &second);  // the grid holds every target now
+  first.SetPosition({3, 0, 0});
+  EXPECT_EQ(v.FindVisibleTarget(), &first);
+  second.SetPosition({3, 0, 0.5f});
+  first.SetPosition({3, 0, 0.5f});
+  EXPECT_EQ(v.FindVisibleTarget(), &first);
+}
+
 }  // namespace
 }  // namespace nox::test
