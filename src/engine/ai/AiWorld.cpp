@@ -133,6 +133,21 @@ void AiWorld::Rebin() {
   grid_.Build(points_, binned_, cell);
 }
 
+// A target whose pose changed but whose place did not (it only turned) is
+// where the grid holds it: it leaves moved_. Reading its position refreshes
+// its cache, so its next change is heard again.
+void AiWorld::SettleMoved() {
+  std::erase_if(moved_, [&](int index) {
+    const size_t i = static_cast<size_t>(index);
+    const Transform* t = targets_[i].transform.get();
+    if (!t || i >= binned_.size() || !binned_[i]) return false;  // added since the grid was built, or never binned
+    const Vector3 p = t->position();
+    if (p.x != points_[i].x || p.z != points_[i].y) return false;
+    cache_[i].moved = false;
+    return true;
+  });
+}
+
 const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
   near_.clear();
   if (!(range < kUnboundedRange)) {
@@ -140,9 +155,10 @@ const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
     return near_;
   }
   if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / 8)) Rebin();
+  SettleMoved();
   found_.clear();
-  grid_.Query({center.x, center.z}, range, found_);
-  // A moved target's cell may be out of date: it is read from moved_ instead.
+  const Vector2 at{center.x, center.z};
+  grid_.Query(at, range, found_);
   // Each candidate sets its bit, so reading the bits out lists them in
   // ascending order without a sort; reading clears them for the next call.
   nearBits_.resize((targets_.size() + 63) / 64);
@@ -153,9 +169,17 @@ const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
     first = std::min(first, word);
     last = std::max(last, word);
   };
+  // A moved target's cell may be out of date: it is read from moved_
+  // instead, where it is, with the grid's own test (a target with no finite
+  // place is always listed).
   for (int i : found_)
     if (!cache_[static_cast<size_t>(i)].moved) mark(i);
-  for (int i : moved_) mark(i);
+  for (int i : moved_) {
+    const Transform* t = targets_[static_cast<size_t>(i)].transform.get();
+    const Vector3 p = t ? t->position() : Vector3();
+    const bool placed = std::isfinite(p.x) && std::isfinite(p.z);
+    if (!t || !placed || AiTargetGrid::Within(at, range, {p.x, p.z})) mark(i);
+  }
   for (size_t word = first; word <= last && word < nearBits_.size(); ++word) {
     for (uint64_t bits = nearBits_[word]; bits != 0; bits &= bits - 1)
       near_.push_back(static_cast<int>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));

@@ -97,6 +97,7 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
   void WorldPoseStale(int tag) override;
   void MarkMoved(size_t index);
   void Rebin();
+  void SettleMoved();
   void Unwatch();
   const Component* TargetSide(size_t index, const SceneObject& target);
 

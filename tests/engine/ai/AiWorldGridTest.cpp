@@ -125,5 +125,27 @@ TEST_F(AiWorldGridTest, ATieGoesToTheEarlierTargetWhetherMovedOrBinned) {
   EXPECT_EQ(v.FindVisibleTarget(), &first);
 }
 
+// A target that only turned is still where the grid holds it; one that moved
+// along a single axis is not, and is found at its new place, not its cell.
+TEST_F(AiWorldGridTest, TurningAndMovingAlongOneAxisAreToldApart) {
+  SceneObject& o = Make("Viewer");
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  v.viewDistance = 5.0f;
+  Transform& turner = MakeTarget({3, 0, 0}, 0, "Turner");
+  Transform& alongZ = MakeTarget({2, 0, 40}, 1, "AlongZ");
+  Transform& alongX = MakeTarget({40, 0, 1}, 2, "AlongX");
+  for (int i = 0; i < 20; ++i) MakeTarget({-20, 0, static_cast<float>(i)}, 0, "Far");
+  ASSERT_EQ(v.FindVisibleTarget(), &turner);  // the grid holds every target now
+  turner.SetRotation(Quaternion::AngleAxis(90, Vector3::up()));
+  EXPECT_EQ(v.FindVisibleTarget(), &turner);
+  alongZ.SetPosition({2, 0, 1});
+  EXPECT_EQ(v.FindVisibleTarget(), &alongZ);
+  alongX.SetPosition({2, 0, 1});
+  EXPECT_EQ(v.FindVisibleTarget(), &alongX);
+  alongX.SetPosition({2, 0, 40});
+  EXPECT_EQ(v.FindVisibleTarget(), &alongZ);
+}
+
 }  // namespace
 }  // namespace nox::test
