@@ -14,8 +14,12 @@ namespace {
 // Beyond this range a look reads every target rather than the grid.
 constexpr float kUnboundedRange = 1e6f;
 constexpr float kMinCell = 1.0f;
-// Moved targets are read one by one; past this many the grid is rebuilt.
+// Moved targets are read one by one in every look; past this many, or past
+// one in kTargetsPerMoved of the targets, the grid is rebuilt. A rebuild
+// reads each target once, about what a few dozen looks spend on a few
+// hundred moved targets.
 constexpr size_t kMovedBeforeRebin = 16;
+constexpr size_t kTargetsPerMoved = 32;
 
 }  // namespace
 
@@ -154,7 +158,7 @@ const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
     for (size_t i = 0; i < targets_.size(); ++i) near_.push_back(static_cast<int>(i));
     return near_;
   }
-  if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / 8)) Rebin();
+  if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / kTargetsPerMoved)) Rebin();
   SettleMoved();
   found_.clear();
   const Vector2 at{center.x, center.z};
