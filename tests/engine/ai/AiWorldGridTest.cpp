@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "AiTestLevel.h"
+#include "engine/core/Mathf.h"
 
 namespace nox::test {
 namespace {
@@ -145,6 +147,32 @@ TEST_F(AiWorldGridTest, TurningAndMovingAlongOneAxisAreToldApart) {
   EXPECT_EQ(v.FindVisibleTarget(), &alongX);
   alongX.SetPosition({2, 0, 40});
   EXPECT_EQ(v.FindVisibleTarget(), &alongZ);
+}
+
+// A target that moved since the grid was built is judged where it is now,
+// up to the very edge of the range, in any direction from the viewer.
+TEST_F(AiWorldGridTest, AMovedTargetIsSeenUpToTheEdgeOfRange) {
+  SceneObject& o = Make("Viewer");
+  o.transform().SetPosition({1, 0, -2});
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  v.viewDistance = 10.0f;
+  Transform& mover = MakeTarget({60, 0, 60}, 0, "Mover");
+  for (int i = 0; i < 20; ++i) MakeTarget({-40, 0, static_cast<float>(i)}, 0, "Far");
+  ASSERT_EQ(v.FindVisibleTarget(), nullptr);  // the grid holds every target now
+  struct Case {
+    float distance;  // on the ground, from the viewer
+    float degrees;   // direction around the viewer
+    bool seen;       // eye 0.6 above the aim point: seen while distance² + 0.36 <= 100
+  };
+  const Case cases[] = {{9.97f, 0, true}, {9.5f, 180, true}, {9.97f, 135, true}, {9.97f, 250, true}, {9.99f, 40, false},
+                        {10.2f, 300, false}, {4, 90, true}};
+  for (const Case& c : cases) {
+    const float a = c.degrees * Mathf::Deg2Rad;
+    mover.SetPosition(Vector3(1, 0, -2) + Vector3(std::cos(a), 0, std::sin(a)) * c.distance);
+    EXPECT_EQ(v.FindVisibleTarget(), c.seen ? &mover : nullptr) << c.distance << " at " << c.degrees << " degrees";
+    EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
+  }
 }
 
 }  // namespace
