@@ -68,9 +68,17 @@ void AiTargetGrid::Build(const std::vector<Vector2>& points, const std::vector<c
   }
 }
 
+float AiTargetGrid::Reach(float radius) { return radius * (1.0f + kSlack) + kSlack; }
+
+bool AiTargetGrid::Within(Vector2 center, float radius, Vector2 point) {
+  const float r = Reach(radius);
+  const Vector2 d{point.x - center.x, point.y - center.y};
+  return d.sqrMagnitude() <= r * r;
+}
+
 void AiTargetGrid::Query(Vector2 center, float radius, std::vector<int>& out) const {
   if (items_.empty() || !(radius >= 0.0f)) return;
-  const float r = radius * (1.0f + kSlack) + kSlack;
+  const float r = Reach(radius);
   const float r2 = r * r;
   const int x0 = CellX(center.x - r), x1 = CellX(center.x + r);
   const int z0 = CellZ(center.y - r), z1 = CellZ(center.y + r);

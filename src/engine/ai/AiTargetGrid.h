@@ -18,8 +18,11 @@ class AiTargetGrid {
   // Appends the indices of the binned points within `radius` of `center`
   // (a little more, never less), in no particular order.
   void Query(Vector2 center, float radius, std::vector<int>& out) const;
+  // The test Query applies to each binned point.
+  static bool Within(Vector2 center, float radius, Vector2 point);
 
  private:
+  static float Reach(float radius);  // the radius with a little slack for rounding
   int CellX(float x) const;
   int CellZ(float z) const;
   size_t Cell(Vector2 p) const;

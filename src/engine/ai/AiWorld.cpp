@@ -1,6 +1,7 @@
 #include "engine/ai/AiWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/ai/AiVision.h"
@@ -13,8 +14,12 @@ namespace {
 // Beyond this range a look reads every target rather than the grid.
 constexpr float kUnboundedRange = 1e6f;
 constexpr float kMinCell = 1.0f;
-// Moved targets are read one by one; past this many the grid is rebuilt.
+// Moved targets are read one by one in every look; past this many, or past
+// one in kTargetsPerMoved of the targets, the grid is rebuilt. A rebuild
+// reads each target once, about what a few dozen looks spend on a few
+// hundred moved targets.
 constexpr size_t kMovedBeforeRebin = 16;
+constexpr size_t kTargetsPerMoved = 32;
 
 }  // namespace
 
@@ -80,13 +85,12 @@ AiWorld::Viewer AiWorld::ViewerOf(const SceneObject& viewer) const {
 bool AiWorld::IsHostile(const Viewer& viewer, size_t index) {
   const SceneObject& target = targets_[index].transform->sceneObject();
   if (viewer.object == &target) return false;
-  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index));
+  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index, target));
   return !hostility_ || hostility_(*viewer.object, target);
 }
 
-const Component* AiWorld::TargetSide(size_t index) {
+const Component* AiWorld::TargetSide(size_t index, const SceneObject& target) {
   TargetCache& c = cache_[index];
-  const SceneObject& target = targets_[index].transform->sceneObject();
   if (!c.sideKnown || c.componentsVersion != target.componentsVersion()) {
     c.side = rule_.targetSide(target);
     c.componentsVersion = target.componentsVersion();
@@ -133,18 +137,58 @@ void AiWorld::Rebin() {
   grid_.Build(points_, binned_, cell);
 }
 
+// A target whose pose changed but whose place did not (it only turned) is
+// where the grid holds it: it leaves moved_. Reading its position refreshes
+// its cache, so its next change is heard again.
+void AiWorld::SettleMoved() {
+  std::erase_if(moved_, [&](int index) {
+    const size_t i = static_cast<size_t>(index);
+    const Transform* t = targets_[i].transform.get();
+    if (!t || i >= binned_.size() || !binned_[i]) return false;  // added since the grid was built, or never binned
+    const Vector3 p = t->position();
+    if (p.x != points_[i].x || p.z != points_[i].y) return false;
+    cache_[i].moved = false;
+    return true;
+  });
+}
+
 const std::vector<int>& AiWorld::TargetsNear(Vector3 center, float range) {
   near_.clear();
   if (!(range < kUnboundedRange)) {
     for (size_t i = 0; i < targets_.size(); ++i) near_.push_back(static_cast<int>(i));
     return near_;
   }
-  if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / 8)) Rebin();
-  grid_.Query({center.x, center.z}, range, near_);
-  // A moved target's cell may be out of date: it is read from moved_ instead.
-  std::erase_if(near_, [&](int i) { return cache_[static_cast<size_t>(i)].moved; });
-  near_.insert(near_.end(), moved_.begin(), moved_.end());
-  std::sort(near_.begin(), near_.end());
+  if (rebin_ || moved_.size() > std::max(kMovedBeforeRebin, targets_.size() / kTargetsPerMoved)) Rebin();
+  SettleMoved();
+  found_.clear();
+  const Vector2 at{center.x, center.z};
+  grid_.Query(at, range, found_);
+  // Each candidate sets its bit, so reading the bits out lists them in
+  // ascending order without a sort; reading clears them for the next call.
+  nearBits_.resize((targets_.size() + 63) / 64);
+  size_t first = nearBits_.size(), last = 0;
+  auto mark = [&](int i) {
+    const size_t word = static_cast<size_t>(i) >> 6;
+    nearBits_[word] |= uint64_t{1} << (static_cast<unsigned>(i) & 63u);
+    first = std::min(first, word);
+    last = std::max(last, word);
+  };
+  // A moved target's cell may be out of date: it is read from moved_
+  // instead, where it is, with the grid's own test (a target with no finite
+  // place is always listed).
+  for (int i : found_)
+    if (!cache_[static_cast<size_t>(i)].moved) mark(i);
+  for (int i : moved_) {
+    const Transform* t = targets_[static_cast<size_t>(i)].transform.get();
+    const Vector3 p = t ? t->position() : Vector3();
+    const bool placed = std::isfinite(p.x) && std::isfinite(p.z);
+    if (!t || !placed || AiTargetGrid::Within(at, range, {p.x, p.z})) mark(i);
+  }
+  for (size_t word = first; word <= last && word < nearBits_.size(); ++word) {
+    for (uint64_t bits = nearBits_[word]; bits != 0; bits &= bits - 1)
+      near_.push_back(static_cast<int>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+    nearBits_[word] = 0;
+  }
   return near_;
 }
 

@@ -97,8 +97,9 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
   void WorldPoseStale(int tag) override;
   void MarkMoved(size_t index);
   void Rebin();
+  void SettleMoved();
   void Unwatch();
-  const Component* TargetSide(size_t index);
+  const Component* TargetSide(size_t index, const SceneObject& target);
 
   std::vector<AiTarget> targets_;
   std::vector<TargetCache> cache_;
@@ -106,6 +107,8 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
   std::vector<Vector2> points_;
   std::vector<char> binned_;
   std::vector<int> near_;
+  std::vector<int> found_;          // the grid's answer, before moved targets are sorted in
+  std::vector<uint64_t> nearBits_;  // one bit per target, clear between looks
   AiTargetGrid grid_;
   bool rebin_ = true;
   HostilityTest hostility_;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,23 @@ struct PhysicsSettings {
   // wake-up and the data's trip between cores cost more than they save.
   size_t sharedColliders = 4096;
   size_t sharedPairs = 32768;
+  // A ray batch shares its rays out from this many up.
+  size_t sharedRays = 64;
+};
+
+// One ray of a batch: Raycast's arguments.
+struct RaycastCommand {
+  Vector3 origin;
+  Vector3 direction;
+  float maxDistance = Mathf::Infinity;
+  int layerMask = LayerMask::kDefaultRaycastLayers;
+  QueryTriggers triggers = QueryTriggers::Ignore;
+};
+
+// Raycast's answer to one ray of a batch.
+struct RaycastResult {
+  bool hit = false;
+  RaycastHit info;  // when `hit`
 };
 
 // What the last step did; the timings only with PhysicsSettings::profile.
@@ -121,6 +139,11 @@ class PhysicsWorld final : public EngineSystem {
   // until the end of the frame. Returns the count.
   size_t OverlapSphere(Vector3 center, float radius, int layerMask, std::vector<Collider*>& out,
                        QueryTriggers triggers = QueryTriggers::Ignore) const;
+  // Answers every ray of `rays` as Raycast would now, each into the same
+  // index of `results` (at least as long). From PhysicsSettings::sharedRays
+  // rays up they are shared out on the engine's workers; the answers are the
+  // same with any thread count.
+  void RaycastBatch(std::span<const RaycastCommand> rays, std::span<RaycastResult> results) const;
 
   const PhysicsSettings& settings() const { return settings_; }
   const PhysicsStats& stats() const { return stats_; }

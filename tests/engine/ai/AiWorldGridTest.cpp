@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "AiTestLevel.h"
+#include "engine/core/Mathf.h"
 
 namespace nox::test {
 namespace {
@@ -105,6 +107,72 @@ TEST_F(AiWorldGridTest, UnboundedRangeAndFarTargetsAreStillSeen) {
   v.viewDistance = 5.0f;
   EXPECT_NE(v.FindVisibleTarget(), nullptr);
   EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
+}
+
+// Two targets on one spot are a tie, which the earlier target in the world's
+// order wins, also when it is the one that moved since the grid was built
+// (moved targets are read apart from the grid's cells).
+TEST_F(AiWorldGridTest, ATieGoesToTheEarlierTargetWhetherMovedOrBinned) {
+  SceneObject& o = Make("Viewer");
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  Transform& first = MakeTarget({40, 0, 0}, 0, "First");
+  Transform& second = MakeTarget({3, 0, 0}, 0, "Second");
+  for (int i = 0; i < 20; ++i) MakeTarget({-20, 0, static_cast<float>(i)}, 0, "Far");
+  ASSERT_EQ(v.FindVisibleTarget(), &second);  // the grid holds every target now
+  first.SetPosition({3, 0, 0});
+  EXPECT_EQ(v.FindVisibleTarget(), &first);
+  second.SetPosition({3, 0, 0.5f});
+  first.SetPosition({3, 0, 0.5f});
+  EXPECT_EQ(v.FindVisibleTarget(), &first);
+}
+
+// A target that only turned is still where the grid holds it; one that moved
+// along a single axis is not, and is found at its new place, not its cell.
+TEST_F(AiWorldGridTest, TurningAndMovingAlongOneAxisAreToldApart) {
+  SceneObject& o = Make("Viewer");
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  v.viewDistance = 5.0f;
+  Transform& turner = MakeTarget({3, 0, 0}, 0, "Turner");
+  Transform& alongZ = MakeTarget({2, 0, 40}, 1, "AlongZ");
+  Transform& alongX = MakeTarget({40, 0, 1}, 2, "AlongX");
+  for (int i = 0; i < 20; ++i) MakeTarget({-20, 0, static_cast<float>(i)}, 0, "Far");
+  ASSERT_EQ(v.FindVisibleTarget(), &turner);  // the grid holds every target now
+  turner.SetRotation(Quaternion::AngleAxis(90, Vector3::up()));
+  EXPECT_EQ(v.FindVisibleTarget(), &turner);
+  alongZ.SetPosition({2, 0, 1});
+  EXPECT_EQ(v.FindVisibleTarget(), &alongZ);
+  alongX.SetPosition({2, 0, 1});
+  EXPECT_EQ(v.FindVisibleTarget(), &alongX);
+  alongX.SetPosition({2, 0, 40});
+  EXPECT_EQ(v.FindVisibleTarget(), &alongZ);
+}
+
+// A target that moved since the grid was built is judged where it is now,
+// up to the very edge of the range, in any direction from the viewer.
+TEST_F(AiWorldGridTest, AMovedTargetIsSeenUpToTheEdgeOfRange) {
+  SceneObject& o = Make("Viewer");
+  o.transform().SetPosition({1, 0, -2});
+  AiVision& v = o.AddComponent<AiVision>();
+  v.viewAngle = 360.0f;
+  v.viewDistance = 10.0f;
+  Transform& mover = MakeTarget({60, 0, 60}, 0, "Mover");
+  for (int i = 0; i < 20; ++i) MakeTarget({-40, 0, static_cast<float>(i)}, 0, "Far");
+  ASSERT_EQ(v.FindVisibleTarget(), nullptr);  // the grid holds every target now
+  struct Case {
+    float distance;  // on the ground, from the viewer
+    float degrees;   // direction around the viewer
+    bool seen;       // eye 0.6 above the aim point: seen while distance² + 0.36 <= 100
+  };
+  const Case cases[] = {{9.97f, 0, true}, {9.5f, 180, true}, {9.97f, 135, true}, {9.97f, 250, true}, {9.99f, 40, false},
+                        {10.2f, 300, false}, {4, 90, true}};
+  for (const Case& c : cases) {
+    const float a = c.degrees * Mathf::Deg2Rad;
+    mover.SetPosition(Vector3(1, 0, -2) + Vector3(std::cos(a), 0, std::sin(a)) * c.distance);
+    EXPECT_EQ(v.FindVisibleTarget(), c.seen ? &mover : nullptr) << c.distance << " at " << c.degrees << " degrees";
+    EXPECT_EQ(v.FindVisibleTarget(), EveryTarget(v));
+  }
 }
 
 }  // namespace

@@ -131,6 +131,30 @@ TEST_P(ShotsTest, CrowdWithShotsComingAndGoingAllocatesOnlyForNewShots) {
   EXPECT_GT(physics.stats().triggerPairs, 40u);
 }
 
+// A ray batch keeps its slices' scratch and its answers' room from batch to
+// batch: once grown, asking the same rays again allocates nothing, on one
+// thread or shared out on four.
+TEST_P(ShotsTest, RayBatchesAfterTheFirstAllocateNothing) {
+  Ground(0);
+  for (int i = 0; i < 40; ++i) {
+    SceneObject& o = At("post", {static_cast<float>(i % 8) * 3.0f, 1, static_cast<float>(i / 8) * 3.0f});
+    o.isStatic = true;
+    Box(o, {1, 2, 1}, i % 5 == 0);
+  }
+  Steps(3);
+  std::vector<RaycastCommand> rays;
+  for (int i = 0; i < 200; ++i) {
+    const float a = static_cast<float>(i) * 0.37f;
+    rays.push_back({{-2, 1, static_cast<float>(i % 13)}, {std::cos(a), 0, std::sin(a)}, 30, LayerMask::kEverything,
+                    i % 2 ? QueryTriggers::Collide : QueryTriggers::Ignore});
+  }
+  std::vector<RaycastResult> results(rays.size());
+  physics.RaycastBatch(rays, results);
+  const long before = gAllocations.load();
+  for (int i = 0; i < 5; ++i) physics.RaycastBatch(rays, results);
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Threads, ShotsTest, ::testing::Values(1, 4));
 
 }  // namespace

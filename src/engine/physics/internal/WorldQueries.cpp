@@ -6,25 +6,7 @@
 
 namespace nox {
 
-namespace detail {
-
-struct RayResult final : btCollisionWorld::ClosestRayResultCallback {
-  RayResult(const btVector3& from, const btVector3& to, int mask, bool triggers)
-      : ClosestRayResultCallback(from, to), layerMask(mask), withTriggers(triggers) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!(proxy->m_collisionFilterGroup & layerMask)) return false;
-    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    return withTriggers || o->hasContactResponse();
-  }
-  int layerMask;
-  bool withTriggers;
-};
-
-}  // namespace detail
-
 namespace {
-
-constexpr float kMaxRayLength = 1e5f;
 
 struct OverlapResult final : btCollisionWorld::ContactResultCallback {
   bool hit = false;
@@ -55,7 +37,7 @@ bool PhysicsWorld::Impl::Raycast(Vector3 origin, Vector3 direction, float maxDis
   btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
   RayResult result(from, to, layerMask, queryTriggers == QueryTriggers::Collide);
   world.rayTest(from, to, result);
-  if (queryTriggers == QueryTriggers::Collide) RayTestTriggers(origin, dir, length, result);
+  if (queryTriggers == QueryTriggers::Collide) RayTestTriggers(origin, dir, length, result, triggerHits);
   if (!result.hasHit()) return false;
   hit.point = FromBt(result.m_hitPointWorld);
   hit.normal = FromBt(result.m_hitNormalWorld).normalized();
@@ -105,11 +87,12 @@ ColliderProxy* PhysicsWorld::Impl::OutsideWorld(const TriggerPairs::Entry& e) {
   return p && !p->inWorld ? p : nullptr;
 }
 
-void PhysicsWorld::Impl::RayTestTriggers(Vector3 origin, Vector3 dir, float length, RayResult& result) {
-  triggers.TriggersOnRay(origin, dir, length, triggerHits);
+void PhysicsWorld::Impl::RayTestTriggers(Vector3 origin, Vector3 dir, float length, RayResult& result,
+                                         std::vector<uint32_t>& hits) const {
+  triggers.TriggersOnRay(origin, dir, length, hits);
   btTransform from(btQuaternion::getIdentity(), result.m_rayFromWorld);
   btTransform to(btQuaternion::getIdentity(), result.m_rayToWorld);
-  for (uint32_t slot : triggerHits) {
+  for (uint32_t slot : hits) {
     const TriggerPairs::Entry& e = triggers.entry(slot);
     if (!OutsideWorld(e) || !(e.group & result.layerMask)) continue;
     btCollisionWorld::rayTestSingle(from, to, e.object, e.object->getCollisionShape(), e.object->getWorldTransform(),

@@ -27,6 +27,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/internal/PhysicsEvent.h"
 #include "engine/physics/internal/Proxy.h"
+#include "engine/physics/internal/RayBatch.h"
 #include "engine/physics/internal/TriggerPairs.h"
 
 namespace nox {
@@ -36,8 +37,6 @@ class Component;
 class SceneObject;
 
 namespace detail {
-
-struct RayResult;
 
 inline ColliderProxy* ProxyOf(const btCollisionObject* o) { return static_cast<ColliderProxy*>(o->getUserPointer()); }
 
@@ -124,6 +123,7 @@ using detail::ClampLayer;
 using detail::ColliderProxy;
 using detail::CollisionRecord;
 using detail::FromBt;
+using detail::kMaxRayLength;
 using detail::PairRecord;
 using detail::PhysicsEvent;
 using detail::PoseOf;
@@ -211,8 +211,13 @@ struct PhysicsWorld::Impl {
                        QueryTriggers queryTriggers);
   bool ConvexOverlap(btCollisionObject* a, btCollisionObject* b);
   static ColliderProxy* OutsideWorld(const TriggerPairs::Entry& e);
-  void RayTestTriggers(Vector3 origin, Vector3 dir, float length, detail::RayResult& result);
+  void RayTestTriggers(Vector3 origin, Vector3 dir, float length, detail::RayResult& result,
+                       std::vector<uint32_t>& hits) const;
   void AddTriggersInBox(Vector3 lo, Vector3 hi);
+
+  // ---- ray batches (RayBatch.cpp) ----
+  void RaycastBatch(std::span<const RaycastCommand> rays, std::span<RaycastResult> results);
+  void CastInBatch(const RaycastCommand& ray, detail::RayScratch& scratch, detail::RayFound& found) const;
 
   // ---- layers (Layers.cpp) ----
   int BulletMask(const ColliderProxy& p) const;
@@ -260,6 +265,8 @@ struct PhysicsWorld::Impl {
   std::array<TypeSlot, 64> behaviourTypes{};
   std::vector<PoseUpdate, detail::NoInitAllocator<PoseUpdate>> updates;  // per collider, in the sync passes
   std::vector<ColliderProxy*> candidates;  // query scratch
+  std::vector<detail::RayScratch> rayScratch;  // a ray batch's, one per slice
+  std::vector<detail::RayFound> rayFound;      // a ray batch's, one per ray
   btSphereShape querySphere{1.0f};
   btCollisionObject queryObject;
 };
