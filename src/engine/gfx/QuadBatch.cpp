@@ -19,6 +19,7 @@ bool QuadBatch::Init(std::string& error) {
   matrixLoc_ = program_.Uniform("uMatrix");
   textureLoc_ = program_.Uniform("uTexture");
   coverageLoc_ = program_.Uniform("uCoverage");
+  floorLoc_ = program_.Uniform("uFloor");
   if (!flat_.Build("flat quad", Shaders::kQuadVertex, Shaders::kQuadFlatFragment, error)) return false;
   flatMatrixLoc_ = flat_.Uniform("uMatrix");
   gl_.GenVertexArrays(1, &vao_);
@@ -47,9 +48,10 @@ void QuadBatch::Reset() {
   groups_.clear();
 }
 
-size_t QuadBatch::Begin(const float* matrix, bool flat) {
+size_t QuadBatch::Begin(const float* matrix, bool flat, float floor) {
   Group g{};
   g.flat = flat;
+  g.floor = floor;
   std::copy(matrix, matrix + 16, g.matrix.begin());
   g.firstRun = g.endRun = runs_.size();
   groups_.push_back(g);
@@ -102,6 +104,7 @@ void QuadBatch::Draw(size_t group) {
   program_.Use();
   gl_.UniformMatrix4fv(matrixLoc_, 1, GL_FALSE, g.matrix.data());
   gl_.Uniform1i(textureLoc_, 0);
+  gl_.Uniform1f(floorLoc_, g.floor);
   for (size_t r = g.firstRun; r < g.endRun; ++r) {
     const Run& run = runs_[r];
     run.texture->Bind(0);

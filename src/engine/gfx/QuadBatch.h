@@ -36,8 +36,10 @@ class QuadBatch {
   // Starts a group of quads under `matrix` (world or screen projection);
   // returns its number. A `flat` group draws its quads in their colours
   // alone, ignoring textures and fill modes, with a pixel shader that never
-  // discards (so the depth test runs before shading).
-  size_t Begin(const float* matrix, bool flat = false);
+  // discards (so the depth test runs before shading). Other groups cut off
+  // what lies below the world height `floor` (a ground drawn by the clear).
+  static constexpr float kNoFloor = -1e30f;
+  size_t Begin(const float* matrix, bool flat = false, float floor = kNoFloor);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
   // matching texture coordinates (u0, v0) at bottom-left to (u1, v1).
   void Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
@@ -57,11 +59,12 @@ class QuadBatch {
     std::array<float, 16> matrix;
     size_t firstRun, endRun;
     bool flat;
+    float floor;
   };
 
   const GlApi& gl_;
   ShaderProgram program_, flat_;
-  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1, flatMatrixLoc_ = -1;
+  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1, floorLoc_ = -1, flatMatrixLoc_ = -1;
   GLuint vao_ = 0, vbo_ = 0;
   GLsizeiptr capacity_ = 0;
   std::vector<QuadVertex> vertices_;

@@ -49,6 +49,10 @@ bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.co
 
 bool Pictured(Surface s) { return s == Surface::Wall || s == Surface::Crate; }
 
+// A mesh whose lowest point is this little below the cleared ground's top
+// is taken as standing on it.
+constexpr float kFloorSlack = 1e-4f;
+
 }  // namespace
 
 bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
@@ -66,14 +70,18 @@ bool ScenePass::Program::Build(const char* name, const char* fragment, std::stri
   tileSize = shader.Uniform("uTileSize");
   picture = shader.Uniform("uPicture");
   body = shader.Uniform("uBody");
+  floor = shader.Uniform("uFloor");
   return true;
 }
 
-ScenePass::ScenePass(const GlApi& gl) : gl_(gl), plain_(gl), pictured_(gl), dissolving_(gl), textures_(gl) {}
+ScenePass::ScenePass(const GlApi& gl)
+    : gl_(gl), plain_(gl), pictured_(gl), plainClipped_(gl), picturedClipped_(gl), dissolving_(gl), textures_(gl) {}
 
 bool ScenePass::Init(std::string& error) {
   if (!plain_.Build("lit", Shaders::kLitFragment, error)) return false;
   if (!pictured_.Build("lit pictured", Shaders::kLitPictureFragment, error)) return false;
+  if (!plainClipped_.Build("lit clipped", Shaders::kLitClippedFragment, error)) return false;
+  if (!picturedClipped_.Build("lit pictured clipped", Shaders::kLitPictureClippedFragment, error)) return false;
   if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
   meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
   meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
@@ -110,8 +118,16 @@ void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
   std::sort(picturedNear_.begin(), picturedNear_.end());
 }
 
+void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection) {
+  Sort(list, viewProjection);
+  floor_ = floorInClear_ ? ClearedFloor::Find(list, viewProjection, plainNear_) : ClearedFloor{};
+}
+
 void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection) {
+  if (current_ == &p) return;
+  current_ = &p;
   p.shader.Use();
+  gl_.Uniform1f(p.floor, floor_.active ? floor_.height : -1e30f);
   gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   const LightSetup& l = list.light;
   gl_.Uniform3f(p.lightDirection, l.direction.x, l.direction.y, l.direction.z);
@@ -137,9 +153,17 @@ void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
   ++drawn_;
 }
 
+// With the ground in the clear, meshes reaching below its top are cut off
+// there by the programs that can discard; the rest keep the early depth test.
+ScenePass::Program& ScenePass::OpaqueProgram(const MeshDraw& m) {
+  const bool clipped = floor_.active && ClearedFloor::Bottom(m) < floor_.height - kFloorSlack;
+  if (Pictured(m.surface)) return clipped ? picturedClipped_ : pictured_;
+  return clipped ? plainClipped_ : plain_;
+}
+
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   drawn_ = 0;
-  Sort(list, viewProjection);
+  current_ = nullptr;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.Enable(GL_CULL_FACE);
   gl_.CullFace(GL_BACK);
@@ -149,10 +173,14 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   gl_.FrontFace(GL_CW);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_BLEND);
-  Use(plain_, list, viewProjection);
-  for (const auto& [distance, i] : plainNear_) DrawMesh(plain_, list.meshes[i]);
-  if (!picturedNear_.empty()) Use(pictured_, list, viewProjection);
-  for (const auto& [distance, i] : picturedNear_) DrawMesh(pictured_, list.meshes[i]);
+  for (const auto& near : {&plainNear_, &picturedNear_}) {
+    for (const auto& [distance, i] : *near) {
+      if (floor_.active && i == floor_.mesh) continue;
+      Program& p = OpaqueProgram(list.meshes[i]);
+      Use(p, list, viewProjection);
+      DrawMesh(p, list.meshes[i]);
+    }
+  }
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
   for (uint32_t i : blended_) DrawMesh(dissolving_, list.meshes[i]);

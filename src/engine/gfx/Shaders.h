@@ -9,6 +9,8 @@ struct Shaders {
   static const char* const kLitVertex;
   static const char* const kLitFragment;
   static const char* const kLitPictureFragment;
+  static const char* const kLitClippedFragment;
+  static const char* const kLitPictureClippedFragment;
   static const char* const kLitDissolveFragment;
   static const char* const kPictureVertex;
   static const char* const kPictureFragment;
