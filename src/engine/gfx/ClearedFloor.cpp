@@ -21,6 +21,12 @@ float HalfHeight(MeshKind shape) {
   return 0.5f;
 }
 
+// Half the mesh's extent along the world's y.
+float HalfExtentY(const MeshDraw& m) {
+  const Matrix4x4& w = m.world;
+  return 0.5f * std::fabs(w.at(1, 0)) + HalfHeight(m.shape) * std::fabs(w.at(1, 1)) + 0.5f * std::fabs(w.at(1, 2));
+}
+
 // True when the mesh's local y is the world's up and its x and z lie level.
 bool Level(const Matrix4x4& w) {
   const float up = w.at(1, 1);
@@ -70,11 +76,9 @@ Color ClearedFloor::LitTop(const MeshDraw& ground, const LightSetup& light) {
           channel(ground.color.b, light.ambient.b, light.color.b), 1.0f};
 }
 
-float ClearedFloor::Bottom(const MeshDraw& m) {
-  const Matrix4x4& w = m.world;
-  return w.at(1, 3) - 0.5f * std::fabs(w.at(1, 0)) - HalfHeight(m.shape) * std::fabs(w.at(1, 1)) -
-         0.5f * std::fabs(w.at(1, 2));
-}
+float ClearedFloor::Bottom(const MeshDraw& m) { return m.world.at(1, 3) - HalfExtentY(m); }
+
+float ClearedFloor::Top(const MeshDraw& m) { return m.world.at(1, 3) + HalfExtentY(m); }
 
 ClearedFloor ClearedFloor::Find(const DrawList& list, const Matrix4x4& viewProjection,
                                 const std::vector<std::pair<float, uint32_t>>& opaque) {

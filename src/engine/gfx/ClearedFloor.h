@@ -28,8 +28,10 @@ struct ClearedFloor {
   // The lit colour of a level top face, as the scene's vertex shader
   // works it out for a ground.
   static Color LitTop(const MeshDraw& ground, const LightSetup& light);
-  // The lowest world height a mesh can reach (from its kind's extents).
+  // The lowest and highest world heights a mesh can reach (from its kind's
+  // extents).
   static float Bottom(const MeshDraw& m);
+  static float Top(const MeshDraw& m);
 };
 
 }  // namespace nox

@@ -161,6 +161,11 @@ ScenePass::Program& ScenePass::OpaqueProgram(const MeshDraw& m) {
   return clipped ? plainClipped_ : plain_;
 }
 
+// The cleared ground itself, and meshes wholly below its top, which it hides.
+bool ScenePass::UnderFloor(uint32_t index, const MeshDraw& m) const {
+  return floor_.active && (index == floor_.mesh || ClearedFloor::Top(m) < floor_.height);
+}
+
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   drawn_ = 0;
   current_ = nullptr;
@@ -175,7 +180,7 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   gl_.Disable(GL_BLEND);
   for (const auto& near : {&plainNear_, &picturedNear_}) {
     for (const auto& [distance, i] : *near) {
-      if (floor_.active && i == floor_.mesh) continue;
+      if (UnderFloor(i, list.meshes[i])) continue;
       Program& p = OpaqueProgram(list.meshes[i]);
       Use(p, list, viewProjection);
       DrawMesh(p, list.meshes[i]);
@@ -183,9 +188,11 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   }
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
-  for (uint32_t i : blended_) DrawMesh(dissolving_, list.meshes[i]);
+  for (uint32_t i : blended_)
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
   gl_.DepthFunc(GL_LEQUAL);
-  for (uint32_t i : overlays_) DrawMesh(dissolving_, list.meshes[i]);
+  for (uint32_t i : overlays_)
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_CULL_FACE);
 }

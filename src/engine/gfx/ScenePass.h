@@ -55,6 +55,7 @@ class ScenePass {
   void Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection);
   void DrawMesh(const Program& p, const MeshDraw& m);
   Program& OpaqueProgram(const MeshDraw& m);
+  bool UnderFloor(uint32_t index, const MeshDraw& m) const;
 
   const GlApi& gl_;
   Program plain_, pictured_, plainClipped_, picturedClipped_, dissolving_;
