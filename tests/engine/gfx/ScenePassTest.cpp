@@ -121,7 +121,7 @@ TEST_F(FloorTest, OnlyALevelGroundFillingTheViewGoesInTheClear) {
       {"narrow ground, the sides are open", true, Ground({0, -0.5f, 0}, {6, 1, 100}), false},
       {"shallow view, the sky shows", false, Ground({0, -0.5f, 0}, {100, 1, 100}), false},
       {"tilted ground", true, Ground({0, -0.5f, 0}, {100, 1, 100}, Quaternion::Euler(5, 0, 0)), false},
-      {"ground beyond the far plane", true, Ground({0, -200.5f, 0}, {100, 1, 100}), false},
+      {"ground beyond the far plane", true, Ground({0, -200.5f, 0}, {5000, 1, 5000}), false},
   };
   for (const Case& c : cases) {
     c.steep ? LookDown() : LookAtOrigin();
