@@ -54,6 +54,17 @@ class QuadBatch {
     const Texture* texture;
     GLint first;
     GLsizei count;
+    bool filled;  // some quad shows only a share of itself
+  };
+  // Pixel shaders: the full one (fill modes, glyph coverage, the floor
+  // cut), and two that neither branch nor discard for the common quads,
+  // since a software renderer pays for every branch of a shader on every
+  // pixel and can test depth before shading only without discards.
+  enum Kind { kFull = 0, kTextured, kGlyph, kFlat, kKinds };
+  struct Program {
+    explicit Program(const GlApi& gl) : shader(gl) {}
+    ShaderProgram shader;
+    GLint matrix = -1, texture = -1, coverage = -1, floor = -1;
   };
   struct Group {
     std::array<float, 16> matrix;
@@ -61,10 +72,11 @@ class QuadBatch {
     bool flat;
     float floor;
   };
+  static Kind KindOf(const Group& g, const Run& run);
+  const Program& Use(Kind kind, const Group& g);
 
   const GlApi& gl_;
-  ShaderProgram program_, flat_;
-  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1, floorLoc_ = -1, flatMatrixLoc_ = -1;
+  std::array<Program, kKinds> programs_;
   GLuint vao_ = 0, vbo_ = 0;
   GLsizeiptr capacity_ = 0;
   std::vector<QuadVertex> vertices_;

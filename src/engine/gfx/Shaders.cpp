@@ -229,6 +229,31 @@ void main() {
 }
 )";
 
+// The common quads: a whole picture in a colour, and glyph coverage.
+const char* const Shaders::kQuadTexturedFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in highp vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vColor * t;
+}
+)";
+
+const char* const Shaders::kQuadGlyphFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in highp vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vec4(vColor.rgb, vColor.a * t.r);
+}
+)";
+
 const char* const Shaders::kQuadFlatFragment = R"(#version 300 es
 precision mediump float;
 in highp vec4 vColor;

@@ -16,6 +16,8 @@ struct Shaders {
   static const char* const kPictureFragment;
   static const char* const kQuadVertex;
   static const char* const kQuadFragment;
+  static const char* const kQuadTexturedFragment;
+  static const char* const kQuadGlyphFragment;
   static const char* const kQuadFlatFragment;
 };
 
