@@ -21,6 +21,13 @@ struct ClearedFloor {
   float height = 0.0f;
   Color color;
 
+  // Heights below this are cut off: a hair under the top, so the top face
+  // itself and what stands on it are never cut by rounding. Far below
+  // everything when inactive.
+  static constexpr float kSlack = 1e-4f;
+  static constexpr float kNone = -1e30f;
+  float cut() const { return active ? height - kSlack : kNone; }
+
   // Looks among the opaque meshes in view (distance, index pairs) for the
   // highest ground that covers the view between its near and far planes.
   static ClearedFloor Find(const DrawList& list, const Matrix4x4& viewProjection,

@@ -53,7 +53,7 @@ class GlRenderer {
   void Clear(const DrawList& list);
   void DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
-  void AddJoints(const MeshDraw& ground, float floor);
+  void AddJoints(const MeshDraw& ground, float cut);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);

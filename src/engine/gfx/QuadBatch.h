@@ -38,7 +38,7 @@ class QuadBatch {
   // alone, ignoring textures and fill modes, with a pixel shader that never
   // discards (so the depth test runs before shading). Other groups cut off
   // what lies below the world height `floor` (a ground drawn by the clear).
-  static constexpr float kNoFloor = -1e30f;
+  static constexpr float kNoFloor = -1e30f;  // as ClearedFloor::kNone
   size_t Begin(const float* matrix, bool flat = false, float floor = kNoFloor);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
   // matching texture coordinates (u0, v0) at bottom-left to (u1, v1).

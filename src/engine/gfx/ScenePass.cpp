@@ -49,10 +49,6 @@ bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.co
 
 bool Pictured(Surface s) { return s == Surface::Wall || s == Surface::Crate; }
 
-// A mesh whose lowest point is this little below the cleared ground's top
-// is taken as standing on it.
-constexpr float kFloorSlack = 1e-4f;
-
 }  // namespace
 
 bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
@@ -127,7 +123,7 @@ void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProje
   if (current_ == &p) return;
   current_ = &p;
   p.shader.Use();
-  gl_.Uniform1f(p.floor, floor_.active ? floor_.height : -1e30f);
+  gl_.Uniform1f(p.floor, floor_.cut());
   gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   const LightSetup& l = list.light;
   gl_.Uniform3f(p.lightDirection, l.direction.x, l.direction.y, l.direction.z);
@@ -156,14 +152,14 @@ void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
 // With the ground in the clear, meshes reaching below its top are cut off
 // there by the programs that can discard; the rest keep the early depth test.
 ScenePass::Program& ScenePass::OpaqueProgram(const MeshDraw& m) {
-  const bool clipped = floor_.active && ClearedFloor::Bottom(m) < floor_.height - kFloorSlack;
+  const bool clipped = ClearedFloor::Bottom(m) < floor_.cut();
   if (Pictured(m.surface)) return clipped ? picturedClipped_ : pictured_;
   return clipped ? plainClipped_ : plain_;
 }
 
 // The cleared ground itself, and meshes wholly below its top, which it hides.
 bool ScenePass::UnderFloor(uint32_t index, const MeshDraw& m) const {
-  return floor_.active && (index == floor_.mesh || ClearedFloor::Top(m) < floor_.height);
+  return floor_.active && (index == floor_.mesh || ClearedFloor::Top(m) < floor_.cut());
 }
 
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {

@@ -21,7 +21,9 @@ namespace nox {
 // and picture coordinates are worked out per vertex (exact on the flat
 // faces of boxes), so a pixel costs at most one picture fetch; only
 // dissolving meshes use the shader that can discard pixels. Then blended
-// meshes, then overlays. Blob shadows are not drawn here: they go with the
+// meshes, then overlays. A ground that fills the view is left to the clear
+// (see ClearedFloor): meshes reaching below it draw with twins of the
+// opaque shaders that cut them off there, meshes wholly below it not at all. Blob shadows are not drawn here: they go with the
 // renderer's world quads, in one draw.
 class ScenePass {
  public:
