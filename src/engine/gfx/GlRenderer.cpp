@@ -47,6 +47,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   // Every quad of the frame is laid out and uploaded before anything draws.
   quads_.Reset();
   if (list.hasView) {
+    scene_.Prepare(list, viewProjection);
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);
   }
@@ -68,7 +69,8 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
 }
 
 void GlRenderer::Clear(const DrawList& list) {
-  const Color clear = list.hasView ? list.view.clear : Color::black();
+  const ClearedFloor& floor = scene_.floor();
+  const Color clear = !list.hasView ? Color::black() : floor.active ? floor.color : list.view.clear;
   gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
   gl_.DepthMask(GL_TRUE);
   gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -135,7 +137,7 @@ constexpr int kMaxJoints = 400;
 // so the floor shows the motion across it. They are thin quads over the
 // flat ground rather than a picture sampled on every ground pixel, which
 // costs a software renderer a third of its frame rate at phone size.
-void GlRenderer::AddJoints(const MeshDraw& ground) {
+void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
   const float top = ground.shape == MeshKind::Plane ? 0.0f : 0.5f;
   float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f, y = -1e30f;
   for (float u : {-0.5f, 0.5f}) {
@@ -146,7 +148,7 @@ void GlRenderer::AddJoints(const MeshDraw& ground) {
     }
   }
   const float step = ground.tileSize;
-  if (!(step > 0.0f) || (x1 - x0) / step > kMaxJoints || (z1 - z0) / step > kMaxJoints) return;
+  if (y < cut || !(step > 0.0f) || (x1 - x0) / step > kMaxJoints || (z1 - z0) / step > kMaxJoints) return;
   y += kShadowLift * 0.5f;
   const float h = kJointWidth * 0.5f;
   const Color dark{0, 0, 0, kJointDarkness};
@@ -164,10 +166,14 @@ void GlRenderer::AddJoints(const MeshDraw& ground) {
 // ground, each a quad of the blob picture (the built-in disc while there is
 // none), in one more.
 void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
+  // Under a ground drawn by the clear, what lies below its top is cut off
+  // as its depth would have hidden it: shadows by their pixel shader, the
+  // joints of lower grounds (wholly hidden) by leaving them out.
+  const float cut = scene_.floor().cut();
   joints_ = quads_.Begin(viewProjection.m, true);
   for (const MeshDraw& m : list.meshes)
-    if (m.surface == Surface::Ground && !m.overlay) AddJoints(m);
-  shadows_ = quads_.Begin(viewProjection.m);
+    if (m.surface == Surface::Ground && !m.overlay) AddJoints(m, cut);
+  shadows_ = quads_.Begin(viewProjection.m, false, cut);
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
   for (const ShadowDraw& s : list.shadows) {
     const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
@@ -178,7 +184,7 @@ void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjectio
 }
 
 void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjection) {
-  billboards_ = quads_.Begin(viewProjection.m);
+  billboards_ = quads_.Begin(viewProjection.m, false, scene_.floor().cut());
   const Matrix4x4& v = list.view.view;
   const Vector3 right{v.at(0, 0), v.at(0, 1), v.at(0, 2)};
   const Vector3 up{v.at(1, 0), v.at(1, 1), v.at(1, 2)};

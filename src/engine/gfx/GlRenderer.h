@@ -39,6 +39,9 @@ class GlRenderer {
   void SetRenderScale(float scale);
   float renderScale() const { return renderScale_; }
   const ScenePass& scenePass() const { return scene_; }
+  // Whether a ground filling the view may be drawn by the clear (on by
+  // default); see ClearedFloor.
+  void SetFloorInClear(bool on) { scene_.SetFloorInClear(on); }
   // Reads the scene's surface pictures (see SurfaceTextures); the scene
   // draws with flat colours where they are missing.
   bool LoadSurfaceTextures(const std::string& folder, std::string& error) { return scene_.LoadTextures(folder, error); }
@@ -50,7 +53,7 @@ class GlRenderer {
   void Clear(const DrawList& list);
   void DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
-  void AddJoints(const MeshDraw& ground);
+  void AddJoints(const MeshDraw& ground, float cut);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);

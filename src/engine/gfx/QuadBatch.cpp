@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "engine/gfx/Shaders.h"
 
 namespace nox {
 
-QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), program_(gl), flat_(gl) {}
+QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), programs_{Program(gl), Program(gl), Program(gl), Program(gl)} {}
 
 QuadBatch::~QuadBatch() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
@@ -15,12 +16,18 @@ QuadBatch::~QuadBatch() {
 }
 
 bool QuadBatch::Init(std::string& error) {
-  if (!program_.Build("quad", Shaders::kQuadVertex, Shaders::kQuadFragment, error)) return false;
-  matrixLoc_ = program_.Uniform("uMatrix");
-  textureLoc_ = program_.Uniform("uTexture");
-  coverageLoc_ = program_.Uniform("uCoverage");
-  if (!flat_.Build("flat quad", Shaders::kQuadVertex, Shaders::kQuadFlatFragment, error)) return false;
-  flatMatrixLoc_ = flat_.Uniform("uMatrix");
+  const std::pair<const char*, const char*> sources[kKinds] = {{"quad", Shaders::kQuadFragment},
+                                                               {"textured quad", Shaders::kQuadTexturedFragment},
+                                                               {"glyph quad", Shaders::kQuadGlyphFragment},
+                                                               {"flat quad", Shaders::kQuadFlatFragment}};
+  for (int k = 0; k < kKinds; ++k) {
+    Program& p = programs_[k];
+    if (!p.shader.Build(sources[k].first, Shaders::kQuadVertex, sources[k].second, error)) return false;
+    p.matrix = p.shader.Uniform("uMatrix");
+    p.texture = p.shader.Uniform("uTexture");
+    p.coverage = p.shader.Uniform("uCoverage");
+    p.floor = p.shader.Uniform("uFloor");
+  }
   gl_.GenVertexArrays(1, &vao_);
   gl_.BindVertexArray(vao_);
   gl_.GenBuffers(1, &vbo_);
@@ -47,9 +54,10 @@ void QuadBatch::Reset() {
   groups_.clear();
 }
 
-size_t QuadBatch::Begin(const float* matrix, bool flat) {
+size_t QuadBatch::Begin(const float* matrix, bool flat, float floor) {
   Group g{};
   g.flat = flat;
+  g.floor = floor;
   std::copy(matrix, matrix + 16, g.matrix.begin());
   g.firstRun = g.endRun = runs_.size();
   groups_.push_back(g);
@@ -60,8 +68,9 @@ void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, 
                     Color color, int fillMode, float fillAmount) {
   if (groups_.empty()) return;
   Group& group = groups_.back();
-  if (group.endRun == group.firstRun || runs_.back().texture != &texture) {
-    runs_.push_back({&texture, static_cast<GLint>(vertices_.size()), 0});
+  const bool filled = fillMode != 0;
+  if (group.endRun == group.firstRun || runs_.back().texture != &texture || runs_.back().filled != filled) {
+    runs_.push_back({&texture, static_cast<GLint>(vertices_.size()), 0, filled});
     group.endRun = runs_.size();
   }
   const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -87,25 +96,40 @@ void QuadBatch::Upload() {
   gl_.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
 }
 
+QuadBatch::Kind QuadBatch::KindOf(const Group& g, const Run& run) {
+  if (g.flat) return kFlat;
+  if (run.filled || g.floor > kNoFloor) return kFull;
+  return run.texture->format() == Texture::Format::R8 ? kGlyph : kTextured;
+}
+
+const QuadBatch::Program& QuadBatch::Use(Kind kind, const Group& g) {
+  const Program& p = programs_[kind];
+  p.shader.Use();
+  gl_.UniformMatrix4fv(p.matrix, 1, GL_FALSE, g.matrix.data());
+  if (p.texture >= 0) gl_.Uniform1i(p.texture, 0);
+  if (p.floor >= 0) gl_.Uniform1f(p.floor, g.floor);
+  return p;
+}
+
 void QuadBatch::Draw(size_t group) {
   if (group >= groups_.size() || groups_[group].firstRun == groups_[group].endRun) return;
   const Group& g = groups_[group];
   gl_.BindVertexArray(vao_);
   if (g.flat) {
-    flat_.Use();
-    gl_.UniformMatrix4fv(flatMatrixLoc_, 1, GL_FALSE, g.matrix.data());
+    Use(kFlat, g);
     const Run& first = runs_[g.firstRun];
     const Run& last = runs_[g.endRun - 1];
     gl_.DrawArrays(GL_TRIANGLES, first.first, last.first + last.count - first.first);
     return;
   }
-  program_.Use();
-  gl_.UniformMatrix4fv(matrixLoc_, 1, GL_FALSE, g.matrix.data());
-  gl_.Uniform1i(textureLoc_, 0);
+  Kind current = kKinds;
+  const Program* p = nullptr;
   for (size_t r = g.firstRun; r < g.endRun; ++r) {
     const Run& run = runs_[r];
+    const Kind kind = KindOf(g, run);
+    if (kind != current) p = &Use(kind, g), current = kind;
     run.texture->Bind(0);
-    gl_.Uniform1i(coverageLoc_, run.texture->format() == Texture::Format::R8 ? 1 : 0);
+    if (p->coverage >= 0) gl_.Uniform1i(p->coverage, run.texture->format() == Texture::Format::R8 ? 1 : 0);
     gl_.DrawArrays(GL_TRIANGLES, run.first, run.count);
   }
 }

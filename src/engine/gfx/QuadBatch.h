@@ -36,8 +36,10 @@ class QuadBatch {
   // Starts a group of quads under `matrix` (world or screen projection);
   // returns its number. A `flat` group draws its quads in their colours
   // alone, ignoring textures and fill modes, with a pixel shader that never
-  // discards (so the depth test runs before shading).
-  size_t Begin(const float* matrix, bool flat = false);
+  // discards (so the depth test runs before shading). Other groups cut off
+  // what lies below the world height `floor` (a ground drawn by the clear).
+  static constexpr float kNoFloor = -1e30f;  // as ClearedFloor::kNone
+  size_t Begin(const float* matrix, bool flat = false, float floor = kNoFloor);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
   // matching texture coordinates (u0, v0) at bottom-left to (u1, v1).
   void Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
@@ -52,16 +54,29 @@ class QuadBatch {
     const Texture* texture;
     GLint first;
     GLsizei count;
+    bool filled;  // some quad shows only a share of itself
+  };
+  // Pixel shaders: the full one (fill modes, glyph coverage, the floor
+  // cut), and two that neither branch nor discard for the common quads,
+  // since a software renderer pays for every branch of a shader on every
+  // pixel and can test depth before shading only without discards.
+  enum Kind { kFull = 0, kTextured, kGlyph, kFlat, kKinds };
+  struct Program {
+    explicit Program(const GlApi& gl) : shader(gl) {}
+    ShaderProgram shader;
+    GLint matrix = -1, texture = -1, coverage = -1, floor = -1;
   };
   struct Group {
     std::array<float, 16> matrix;
     size_t firstRun, endRun;
     bool flat;
+    float floor;
   };
+  static Kind KindOf(const Group& g, const Run& run);
+  const Program& Use(Kind kind, const Group& g);
 
   const GlApi& gl_;
-  ShaderProgram program_, flat_;
-  GLint matrixLoc_ = -1, textureLoc_ = -1, coverageLoc_ = -1, flatMatrixLoc_ = -1;
+  std::array<Program, kKinds> programs_;
   GLuint vao_ = 0, vbo_ = 0;
   GLsizeiptr capacity_ = 0;
   std::vector<QuadVertex> vertices_;

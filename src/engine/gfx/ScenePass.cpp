@@ -66,14 +66,18 @@ bool ScenePass::Program::Build(const char* name, const char* fragment, std::stri
   tileSize = shader.Uniform("uTileSize");
   picture = shader.Uniform("uPicture");
   body = shader.Uniform("uBody");
+  floor = shader.Uniform("uFloor");
   return true;
 }
 
-ScenePass::ScenePass(const GlApi& gl) : gl_(gl), plain_(gl), pictured_(gl), dissolving_(gl), textures_(gl) {}
+ScenePass::ScenePass(const GlApi& gl)
+    : gl_(gl), plain_(gl), pictured_(gl), plainClipped_(gl), picturedClipped_(gl), dissolving_(gl), textures_(gl) {}
 
 bool ScenePass::Init(std::string& error) {
   if (!plain_.Build("lit", Shaders::kLitFragment, error)) return false;
   if (!pictured_.Build("lit pictured", Shaders::kLitPictureFragment, error)) return false;
+  if (!plainClipped_.Build("lit clipped", Shaders::kLitClippedFragment, error)) return false;
+  if (!picturedClipped_.Build("lit pictured clipped", Shaders::kLitPictureClippedFragment, error)) return false;
   if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
   meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
   meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
@@ -110,8 +114,16 @@ void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
   std::sort(picturedNear_.begin(), picturedNear_.end());
 }
 
+void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection) {
+  Sort(list, viewProjection);
+  floor_ = floorInClear_ ? ClearedFloor::Find(list, viewProjection, plainNear_) : ClearedFloor{};
+}
+
 void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection) {
+  if (current_ == &p) return;
+  current_ = &p;
   p.shader.Use();
+  gl_.Uniform1f(p.floor, floor_.cut());
   gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   const LightSetup& l = list.light;
   gl_.Uniform3f(p.lightDirection, l.direction.x, l.direction.y, l.direction.z);
@@ -137,9 +149,22 @@ void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
   ++drawn_;
 }
 
+// With the ground in the clear, meshes reaching below its top are cut off
+// there by the programs that can discard; the rest keep the early depth test.
+ScenePass::Program& ScenePass::OpaqueProgram(const MeshDraw& m) {
+  const bool clipped = ClearedFloor::Bottom(m) < floor_.cut();
+  if (Pictured(m.surface)) return clipped ? picturedClipped_ : pictured_;
+  return clipped ? plainClipped_ : plain_;
+}
+
+// The cleared ground itself, and meshes wholly below its top, which it hides.
+bool ScenePass::UnderFloor(uint32_t index, const MeshDraw& m) const {
+  return floor_.active && (index == floor_.mesh || ClearedFloor::Top(m) < floor_.cut());
+}
+
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   drawn_ = 0;
-  Sort(list, viewProjection);
+  current_ = nullptr;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.Enable(GL_CULL_FACE);
   gl_.CullFace(GL_BACK);
@@ -149,15 +174,21 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   gl_.FrontFace(GL_CW);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_BLEND);
-  Use(plain_, list, viewProjection);
-  for (const auto& [distance, i] : plainNear_) DrawMesh(plain_, list.meshes[i]);
-  if (!picturedNear_.empty()) Use(pictured_, list, viewProjection);
-  for (const auto& [distance, i] : picturedNear_) DrawMesh(pictured_, list.meshes[i]);
+  for (const auto& near : {&plainNear_, &picturedNear_}) {
+    for (const auto& [distance, i] : *near) {
+      if (UnderFloor(i, list.meshes[i])) continue;
+      Program& p = OpaqueProgram(list.meshes[i]);
+      Use(p, list, viewProjection);
+      DrawMesh(p, list.meshes[i]);
+    }
+  }
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
-  for (uint32_t i : blended_) DrawMesh(dissolving_, list.meshes[i]);
+  for (uint32_t i : blended_)
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
   gl_.DepthFunc(GL_LEQUAL);
-  for (uint32_t i : overlays_) DrawMesh(dissolving_, list.meshes[i]);
+  for (uint32_t i : overlays_)
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_CULL_FACE);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/gfx/ClearedFloor.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/GpuMesh.h"
 #include "engine/gfx/ShaderProgram.h"
@@ -20,7 +21,9 @@ namespace nox {
 // and picture coordinates are worked out per vertex (exact on the flat
 // faces of boxes), so a pixel costs at most one picture fetch; only
 // dissolving meshes use the shader that can discard pixels. Then blended
-// meshes, then overlays. Blob shadows are not drawn here: they go with the
+// meshes, then overlays. A ground that fills the view is left to the clear
+// (see ClearedFloor): meshes reaching below it draw with twins of the
+// opaque shaders that cut them off there, meshes wholly below it not at all. Blob shadows are not drawn here: they go with the
 // renderer's world quads, in one draw.
 class ScenePass {
  public:
@@ -29,7 +32,14 @@ class ScenePass {
   // Reads the surface pictures from a texture folder; see SurfaceTextures.
   bool LoadTextures(const std::string& folder, std::string& error) { return textures_.Load(folder, error); }
   const SurfaceTextures& textures() const { return textures_; }
+  // Sorts the frame's meshes and decides whether the ground goes in the
+  // clear; before the clear, then Draw.
+  void Prepare(const DrawList& list, const Matrix4x4& viewProjection);
   void Draw(const DrawList& list, const Matrix4x4& viewProjection);
+  // The ground the last Prepare leaves to the clear (inactive when none).
+  const ClearedFloor& floor() const { return floor_; }
+  // On by default; off draws every ground as a mesh.
+  void SetFloorInClear(bool on) { floorInClear_ = on; }
 
   // Meshes the last Draw sent to GL (after the view test).
   size_t drawn() const { return drawn_; }
@@ -40,15 +50,20 @@ class ScenePass {
     bool Build(const char* name, const char* fragment, std::string& error);
     ShaderProgram shader;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
-          ambient = -1, dissolve = -1, eye = -1, surface = -1, tileSize = -1, picture = -1, body = -1;
+          ambient = -1, dissolve = -1, eye = -1, surface = -1, tileSize = -1, picture = -1, body = -1, floor = -1;
   };
 
   void Sort(const DrawList& list, const Matrix4x4& viewProjection);
   void Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection);
   void DrawMesh(const Program& p, const MeshDraw& m);
+  Program& OpaqueProgram(const MeshDraw& m);
+  bool UnderFloor(uint32_t index, const MeshDraw& m) const;
 
   const GlApi& gl_;
-  Program plain_, pictured_, dissolving_;
+  Program plain_, pictured_, plainClipped_, picturedClipped_, dissolving_;
+  const Program* current_ = nullptr;
+  ClearedFloor floor_;
+  bool floorInClear_ = true;
   std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
   SurfaceTextures textures_;
   // Opaque meshes by distance: bodies and glowing ones, then the pictured level.

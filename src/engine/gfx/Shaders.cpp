@@ -91,6 +91,36 @@ void main() {
 }
 )";
 
+// The same two for meshes reaching below a ground drawn by the clear: what
+// lies below uFloor is cut off, as the ground would have hidden it.
+const char* const Shaders::kLitClippedFragment = R"(#version 300 es
+precision mediump float;
+in highp vec3 vWorld;
+in mediump vec4 vColor;
+in mediump vec3 vAdd;
+uniform highp float uFloor;
+out vec4 fragColor;
+void main() {
+  if (vWorld.y < uFloor) discard;
+  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+}
+)";
+
+const char* const Shaders::kLitPictureClippedFragment = R"(#version 300 es
+precision mediump float;
+in highp vec3 vWorld;
+in mediump vec4 vColor;
+in mediump vec3 vAdd;
+in highp vec2 vUv;
+uniform sampler2D uPicture;
+uniform highp float uFloor;
+out vec4 fragColor;
+void main() {
+  if (vWorld.y < uFloor) discard;
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb + vAdd, vColor.a);
+}
+)";
+
 // Smooth value noise in world space, so the coat breaks into blotches
 // whose edges glow as they retreat.
 const char* const Shaders::kLitDissolveFragment = R"(#version 300 es
@@ -99,6 +129,7 @@ in highp vec3 vWorld;
 in mediump vec4 vColor;
 in mediump vec3 vAdd;
 uniform float uDissolve;
+uniform highp float uFloor;
 out vec4 fragColor;
 highp float Hash(highp vec3 p) {
   p = fract(p * 0.3183099 + 0.1);
@@ -115,6 +146,7 @@ highp float ValueNoise(highp vec3 p) {
   return mix(mix(a, b, f.y), mix(c, d, f.y), f.z);
 }
 void main() {
+  if (vWorld.y < uFloor) discard;
   vec3 edge = vec3(0.0);
   if (uDissolve > 0.0) {
     highp float n = ValueNoise(vWorld * 11.0) * 0.88 + Hash(floor(vWorld * 40.0)) * 0.12;
@@ -157,8 +189,10 @@ uniform highp mat4 uMatrix;
 out highp vec2 vUv;
 out highp vec4 vColor;
 out highp vec4 vFill;
+out highp float vHeight;
 void main() {
   vUv = aUv;
+  vHeight = aPosition.y;
   vColor = aColor;
   vFill = aFill;
   gl_Position = uMatrix * vec4(aPosition, 1.0);
@@ -166,16 +200,20 @@ void main() {
 )";
 
 // vFill: the point's place in its rect (xy in 0..1), the fill mode and the
-// share shown. uCoverage: the texture holds glyph coverage in red.
+// share shown. uCoverage: the texture holds glyph coverage in red. World
+// quads below uFloor are cut off (see ClearedFloor).
 const char* const Shaders::kQuadFragment = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
 in highp vec4 vColor;
 in highp vec4 vFill;
+in highp float vHeight;
 uniform sampler2D uTexture;
 uniform int uCoverage;
+uniform highp float uFloor;
 out vec4 fragColor;
 void main() {
+  if (vHeight < uFloor) discard;
   int mode = int(vFill.z + 0.5);
   highp float amount = vFill.w;
   if (mode == 1 && vFill.x > amount) discard;
@@ -188,6 +226,31 @@ void main() {
   }
   vec4 t = texture(uTexture, vUv);
   fragColor = uCoverage == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+// The common quads: a whole picture in a colour, and glyph coverage.
+const char* const Shaders::kQuadTexturedFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in highp vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vColor * t;
+}
+)";
+
+const char* const Shaders::kQuadGlyphFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in highp vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  fragColor = vec4(vColor.rgb, vColor.a * t.r);
 }
 )";
 

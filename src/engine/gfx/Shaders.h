@@ -9,11 +9,15 @@ struct Shaders {
   static const char* const kLitVertex;
   static const char* const kLitFragment;
   static const char* const kLitPictureFragment;
+  static const char* const kLitClippedFragment;
+  static const char* const kLitPictureClippedFragment;
   static const char* const kLitDissolveFragment;
   static const char* const kPictureVertex;
   static const char* const kPictureFragment;
   static const char* const kQuadVertex;
   static const char* const kQuadFragment;
+  static const char* const kQuadTexturedFragment;
+  static const char* const kQuadGlyphFragment;
   static const char* const kQuadFlatFragment;
 };
 

@@ -46,6 +46,8 @@ TEST_F(GlTest, FillModesHideTheRightParts) {
   };
   for (const Case& c : cases) {
     picture.Clear();
+    // A whole rect of the same picture just before must not make the fill show whole.
+    picture.AddRect({0, 0, 20, 20, Color::green(), Sprite::White});
     picture.AddRect({40, 100, 100, 100, Color::red(), Sprite::White, c.mode, c.amount});
     DrawFrame();
     EXPECT_TRUE(IsRed(At(c.shownX, c.shownY))) << int(c.mode) << " " << c.amount;

@@ -50,6 +50,7 @@ class GlTest : public WindowHolder, public EngineTest, public DrawSource {
     list.light = picture.light;
     list.hasView = picture.hasView;
     list.meshes = picture.meshes;
+    list.shadows = picture.shadows;
     list.lines = picture.lines;
     list.particles = picture.particles;
     for (const DrawList::ScreenItem& item : picture.screen) {

@@ -73,3 +73,113 @@ TEST_F(GlTest, RenderScaleKeepsThePictureAndTheScreenLayer) {
 
 }  // namespace
 }  // namespace nox::test
+
+namespace nox::test {
+namespace {
+
+MeshDraw Ground(Vector3 at, Vector3 size, Quaternion rotation = Quaternion::identity()) {
+  MeshDraw m;
+  m.shape = MeshKind::Box;
+  m.world = Matrix4x4::TRS(at, rotation, size);
+  m.color = {0.45f, 0.5f, 0.42f, 1};
+  m.surface = Surface::Ground;
+  return m;
+}
+
+class FloorTest : public GlTest {
+ protected:
+  // A camera at (0, 12, -6) looking down at the origin: the whole view is
+  // ground when the ground is wide enough.
+  void LookDown() {
+    LookAtOrigin();
+    Vector3 eye{0, 12, -6};
+    Matrix4x4 cameraToWorld = Matrix4x4::TRS(eye, Quaternion::LookRotation(Vector3::zero() - eye), Vector3::one());
+    picture.view.view = Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.inverse();
+    picture.view.position = eye;
+  }
+  Matrix4x4 ViewProjection() const { return picture.view.projection * picture.view.view; }
+  ClearedFloor Find() const {
+    std::vector<std::pair<float, uint32_t>> opaque;
+    for (uint32_t i = 0; i < picture.meshes.size(); ++i) opaque.push_back({0.0f, i});
+    return ClearedFloor::Find(picture, ViewProjection(), opaque);
+  }
+};
+
+// The ground goes in the clear only when its level top fills the view
+// between the near and far planes.
+TEST_F(FloorTest, OnlyALevelGroundFillingTheViewGoesInTheClear) {
+  struct Case {
+    const char* name;
+    bool steep;
+    MeshDraw ground;
+    bool active;
+  };
+  const Case cases[] = {
+      {"wide ground under a steep view", true, Ground({0, -0.5f, 0}, {100, 1, 100}), true},
+      {"raised wide ground", true, Ground({0, 0.5f, 0}, {100, 1, 100}), true},
+      {"small ground, the view sees past it", true, Ground({0, -0.5f, 0}, {4, 1, 4}), false},
+      {"narrow ground, the sides are open", true, Ground({0, -0.5f, 0}, {6, 1, 100}), false},
+      {"shallow view, the sky shows", false, Ground({0, -0.5f, 0}, {100, 1, 100}), false},
+      {"tilted ground", true, Ground({0, -0.5f, 0}, {100, 1, 100}, Quaternion::Euler(5, 0, 0)), false},
+      {"ground beyond the far plane", true, Ground({0, -200.5f, 0}, {5000, 1, 5000}), false},
+  };
+  for (const Case& c : cases) {
+    c.steep ? LookDown() : LookAtOrigin();
+    MeshDraw plain = c.ground;
+    plain.surface = Surface::Plain;
+    picture.meshes = {plain, c.ground};
+    const ClearedFloor floor = Find();
+    EXPECT_EQ(floor.active, c.active) << c.name;
+    if (!floor.active) continue;
+    EXPECT_EQ(floor.mesh, 1u) << c.name;  // a plain box is never taken for ground
+    EXPECT_NEAR(floor.height, c.ground.world.at(1, 3) + 0.5f, 1e-5f) << c.name;
+  }
+  // Of two grounds filling the view, the higher one is seen.
+  LookDown();
+  picture.meshes = {Ground({0, -0.5f, 0}, {100, 1, 100}), Ground({0, 0.25f, 0}, {100, 0.5f, 100}),
+                    Ground({0, -1.5f, 0}, {100, 1, 100})};
+  EXPECT_EQ(Find().mesh, 1u);
+}
+
+// With the ground in the clear the frame looks as when it is drawn as a
+// mesh: its colour, and what its depth used to hide (a box, a glass box
+// and a cylinder sunk into it, a spark half under it, a bolt through it, a
+// shadow and the joints of a lower ground beneath it) still hidden.
+TEST_F(FloorTest, AGroundInTheClearLooksAsWhenDrawn) {
+  LookDown();
+  picture.view.clear = Color::black();
+  MeshDraw ground = Ground({0, -0.5f, 0}, {100, 1, 100});
+  ground.tileSize = 1.5f;
+  MeshDraw lower = Ground({0, -3, 0}, {100, 1, 100});
+  MeshDraw sunk = Box({-1.5f, -0.2f, 0}, 1, Color::red());
+  MeshDraw glass = Box({1.5f, 0, 1}, 1, {0.2f, 0.3f, 1, 0.5f});
+  MeshDraw cylinder = Box({0, 0.2f, 2}, 1, Color::green());
+  cylinder.shape = MeshKind::Cylinder;
+  picture.meshes = {lower, sunk, ground, glass, cylinder};
+  picture.particles = {{{0.5f, 0.05f, -1}, 0.8f, {1, 0.8f, 0.2f, 1}}};
+  picture.lines = {{{-2, 1, -2}, {2, -1, -1}, {1, 1, 0.5f, 1}, 0.2f}};
+  picture.shadows = {{{-1, -0.4f, -2}, 0.8f, 0.9f}, {{1, 0, -2}, 0.6f, 0.5f}};
+
+  graphics->renderer().SetFloorInClear(false);
+  DrawFrame();
+  const std::vector<uint8_t> drawn = pixels;
+  const size_t meshesDrawn = graphics->renderer().scenePass().drawn();
+  EXPECT_FALSE(graphics->renderer().scenePass().floor().active);
+  graphics->renderer().SetFloorInClear(true);
+  DrawFrame();
+  ASSERT_TRUE(graphics->renderer().scenePass().floor().active);
+  EXPECT_EQ(graphics->renderer().scenePass().drawn(), meshesDrawn - 2);  // neither ground is drawn
+
+  size_t differing = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int(pixels[i + c]) - int(drawn[i + c])));
+    if (most > 2) ++differing;
+  }
+  // Only along the lines where a mesh meets the ground may a pixel or two
+  // fall the other way.
+  EXPECT_LE(differing, pixels.size() / 4 / 500);
+}
+
+}  // namespace
+}  // namespace nox::test
