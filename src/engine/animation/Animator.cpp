@@ -333,7 +333,7 @@ const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     v.scale = held & kScale ? HeldSample(c.scale, heldValue.scale, t) : AnimationClip::Sample(c.scale, t);
 }
 
-void Animator::Sample(const Playing& p, const Ahead& ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
+void Animator::Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
   const AnimationClip* clip = ClipOf(p);
   if (!clip) return;
   const ClipBinding& binding = BindingFor(*clip);
@@ -363,8 +363,8 @@ void Animator::WritePose() {
     if (Transform* bone = slots_[s].bone.get())
       poseA_[s] = poseB_[s] = {bone->localPosition(), bone->localRotation(), bone->localScale()};
   }
-  Sample(current_, aheadA_, poseA_, touchedA_);
-  if (fading_) Sample(next_, aheadB_, poseB_, touchedB_);
+  Sample(current_, ahead_ ? &ahead_->current : nullptr, poseA_, touchedA_);
+  if (fading_) Sample(next_, ahead_ ? &ahead_->next : nullptr, poseB_, touchedB_);
   const float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
   for (size_t s = 0; s < slots_.size(); ++s) {
     uint8_t mask = touchedA_[s] | touchedB_[s];
@@ -386,7 +386,7 @@ void Animator::WriteCurrent() {
   if (!clip) return;
   const ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
-  const Ahead* a = Planned(aheadA_, clip, t, true);
+  const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true);
   LocalPose sampled;
   Quaternion stored;
   for (size_t i = 0; i < clip->curves.size(); ++i) {
@@ -414,12 +414,13 @@ void Animator::WriteCurrent() {
 // ---- sampling ahead ----
 
 void Animator::PlanAhead(float dt, size_t& used) {
+  if (!ahead_) ahead_ = std::make_unique<Aheads>();
   DropAhead();
-  aheadUsed_ = &used;
+  ahead_->used = &used;
   if (!controller_ || controller_->states.empty()) return;
   const float step = dt * speed;  // as Evaluate steps
-  Plan(aheadA_, current_, step, !fading_);
-  if (fading_) Plan(aheadB_, next_, step, false);
+  Plan(ahead_->current, current_, step, !fading_);
+  if (fading_) Plan(ahead_->next, next_, step, false);
 }
 
 void Animator::Plan(Ahead& a, const Playing& p, float step, bool forWrite) {
@@ -440,8 +441,9 @@ void Animator::Plan(Ahead& a, const Playing& p, float step, bool forWrite) {
 }
 
 void Animator::SampleAhead() {
-  Fill(aheadA_);
-  Fill(aheadB_);
+  if (!ahead_) return;
+  Fill(ahead_->current);
+  Fill(ahead_->next);
 }
 
 void Animator::Fill(Ahead& a) const {
@@ -457,16 +459,18 @@ void Animator::Fill(Ahead& a) const {
 }
 
 void Animator::DropAhead() {
-  aheadA_.planned = aheadA_.ready = false;
-  aheadB_.planned = aheadB_.ready = false;
-  aheadUsed_ = nullptr;
+  if (!ahead_) return;
+  ahead_->current.planned = ahead_->current.ready = false;
+  ahead_->next.planned = ahead_->next.ready = false;
+  ahead_->used = nullptr;
 }
 
-const Animator::Ahead* Animator::Planned(const Ahead& a, const AnimationClip* clip, float t, bool forWrite) {
-  if (!a.ready || a.clip != clip || a.forWrite != forWrite || std::memcmp(&a.time, &t, sizeof t) != 0) return nullptr;
-  if (!usedAhead_ && aheadUsed_) ++*aheadUsed_;
+const Animator::Ahead* Animator::Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite) {
+  if (!a || !a->ready || a->clip != clip || a->forWrite != forWrite || std::memcmp(&a->time, &t, sizeof t) != 0)
+    return nullptr;
+  if (!usedAhead_ && ahead_->used) ++*ahead_->used;
   usedAhead_ = true;
-  return &a;
+  return a;
 }
 
 void Animator::ApplyRootMotion(const Playing& p, float weight) {

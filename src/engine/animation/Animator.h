@@ -131,6 +131,11 @@ class Animator : public Component {
     std::vector<LocalPose> values;
     std::vector<Quaternion> stored;
   };
+  // Made at the first plan, so animators never shared out stay small.
+  struct Aheads {
+    Ahead current, next;  // the current state's clip, the next one's during a cross-fade
+    size_t* used = nullptr;  // while the values may be used
+  };
 
   IKGoal& ik(AvatarIKGoal g) { return ik_[static_cast<int>(g)]; }
   const IKGoal& ik(AvatarIKGoal g) const { return ik_[static_cast<int>(g)]; }
@@ -146,13 +151,13 @@ class Animator : public Component {
   void Advance(Playing& p, float step) const;
   int SlotFor(std::string_view name);
   const ClipBinding& BindingFor(const AnimationClip& clip);
-  void Sample(const Playing& p, const Ahead& ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   static LocalPose RawSample(const BoneCurve& c, float t);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
   static void Apply(Transform& bone, const BoneCurve& c, const LocalPose& v, const Quaternion& stored);
   void Plan(Ahead& a, const Playing& p, float step, bool forWrite);
   void Fill(Ahead& a) const;
-  const Ahead* Planned(const Ahead& a, const AnimationClip* clip, float t, bool forWrite);
+  const Ahead* Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite);
   void WritePose();
   void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);
@@ -172,9 +177,8 @@ class Animator : public Component {
   std::vector<Slot> slots_;
   std::vector<ClipBinding> bindings_;
   std::vector<LocalPose> poseA_, poseB_;
-  Ahead aheadA_, aheadB_;  // the current state's clip, the next one's during a cross-fade
-  size_t* aheadUsed_ = nullptr;  // while values sampled ahead may be used
-  bool usedAhead_ = false;        // by the evaluation under way
+  std::unique_ptr<Aheads> ahead_;
+  bool usedAhead_ = false;  // by the evaluation under way
   std::vector<uint8_t> touchedA_, touchedB_;
   IKGoal ik_[static_cast<int>(AvatarIKGoal::Count)];
   // Whether any component of the object answers OnAnimatorIK, as of the
