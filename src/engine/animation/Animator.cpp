@@ -386,21 +386,31 @@ void Animator::WriteCurrent() {
   if (!clip) return;
   const ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
-  const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true);
-  LocalPose sampled;
-  Quaternion stored;
+  if (const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true)) {
+    for (size_t i = 0; i < clip->curves.size(); ++i) {
+      int s = binding.slots[i];
+      if (s < 0) continue;
+      if (Transform* bone = slots_[static_cast<size_t>(s)].bone.get()) Apply(*bone, clip->curves[i], a->values[i], a->stored[i]);
+    }
+    return;
+  }
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;
     Transform* bone = slots_[static_cast<size_t>(s)].bone.get();
     if (!bone) continue;
     const BoneCurve& c = clip->curves[i];
-    if (a) {
-      Apply(*bone, c, a->values[i], a->stored[i]);
-    } else {
-      WriteSample(c, binding.heldMask[i], binding.held[i], t, sampled, stored);
-      Apply(*bone, c, sampled, stored);
+    const uint8_t held = binding.heldMask[i];
+    const LocalPose& value = binding.held[i];
+    // The same values as WriteSample gives, written as they are sampled.
+    if (!c.position.empty())
+      UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t) : AnimationClip::Sample(c.position, t));
+    if (!c.rotation.empty()) {
+      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t);
+      UpdateLocalRotation(*bone, q.normalized());
     }
+    if (!c.scale.empty())
+      UpdateLocalScale(*bone, held & kScale ? HeldSample(c.scale, value.scale, t) : AnimationClip::Sample(c.scale, t));
   }
 }
 
