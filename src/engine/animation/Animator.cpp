@@ -417,7 +417,7 @@ void Animator::WriteCurrent() {
 [[gnu::always_inline]] inline void Animator::Apply(Transform& bone, const BoneCurve& c, const LocalPose& v,
                                                    const Quaternion& stored) {
   if (!c.position.empty()) UpdateLocalPosition(bone, v.position);
-  if (!c.rotation.empty() && !SameBits(stored, bone.localRotation())) bone.SetLocalRotation(v.rotation);
+  if (!c.rotation.empty() && !SameBits(stored, bone.localRotation())) bone.SetNormalizedLocalRotation(stored);
   if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
 }
 
