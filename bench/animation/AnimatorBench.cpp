@@ -19,10 +19,12 @@ std::string ReadFile(const std::string& path) {
 }
 
 // One frame of animation for `n` walking humanoids (the shipped rig and
-// controller), cross-fades included as the walk toggles.
-void BM_AnimateHumanoids(benchmark::State& state) {
+// controller), cross-fades included as the walk toggles; with `threads`
+// above one and enough humanoids, the clips are sampled ahead on the pool.
+void AnimateHumanoids(benchmark::State& state, int threads) {
   using namespace nox;
   Engine engine;
+  engine.workers().SetThreads(threads);
   nox::ClipLoader load = [](const std::string& p) { return ParseAnimationClip(p, ReadFile("assets/" + p)); };
   const char* file = "assets/animations/humanoid/humanoid.controller.json";
   AssetRef<AnimatorController> controller(ParseAnimatorController(file, ReadFile(file), load));
@@ -45,7 +47,14 @@ void BM_AnimateHumanoids(benchmark::State& state) {
     system.Animate(1.0f / 60.0f);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["sampled_ahead"] = static_cast<double>(system.stats().sampledAhead);
 }
+
+void BM_AnimateHumanoids(benchmark::State& state) { AnimateHumanoids(state, 1); }
 BENCHMARK(BM_AnimateHumanoids)->Arg(1)->Arg(50);
+
+//   BM_AnimateCrowd/N/T   N humanoids, T threads in the engine's pool
+void BM_AnimateCrowd(benchmark::State& state) { AnimateHumanoids(state, static_cast<int>(state.range(1))); }
+BENCHMARK(BM_AnimateCrowd)->ArgsProduct({{1000}, {1, 4}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,14 +6,37 @@
 #include "engine/core/Engine.h"
 
 namespace nox {
+namespace {
+
+constexpr size_t kAnimatorsPerRange = 32;
+
+}  // namespace
 
 AnimationSystem& AnimationSystem::Of(Engine& engine) {
   if (auto* s = engine.GetSystem<AnimationSystem>()) return *s;
-  return engine.AddSystem(std::make_unique<AnimationSystem>());
+  return engine.AddSystem(std::make_unique<AnimationSystem>(engine));
 }
 
 void AnimationSystem::Animate(float dt) {
+  stats_ = {animators_.size(), 0};
+  const bool ahead = engine_.workers().threads() > 1 && animators_.size() >= shareFrom;
+  if (ahead) SampleAhead(dt);
+  // An animator may be gone once its events have run, so it is not read after its evaluation.
   animators_.ForEach([dt](Animator& a) { a.Evaluate(dt); });
+  if (!ahead) return;
+  // Nothing planned outlives the frame: a clip's address may be reused.
+  for (Animator* a : animators_.items())
+    if (a) a->DropAhead();
+}
+
+void AnimationSystem::SampleAhead(float dt) {
+  const std::vector<Animator*>& list = animators_.items();
+  for (Animator* a : list)
+    if (a) a->PlanAhead(dt, stats_.sampledAhead);
+  engine_.workers().For(list.size(), kAnimatorsPerRange, [&list](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i)
+      if (list[i]) list[i]->SampleAhead();
+  });
 }
 
 }  // namespace nox

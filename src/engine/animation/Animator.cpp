@@ -66,6 +66,7 @@ std::string FormatSeconds(float t) {
 
 void Animator::SetRuntimeAnimatorController(AssetRef<AnimatorController> controller) {
   controller_ = std::move(controller);
+  DropAhead();
   fading_ = false;
   current_ = Playing{};
   next_ = Playing{};
@@ -236,6 +237,7 @@ void Animator::Advance(Playing& p, float step) const {
 // ---- evaluation ----
 
 void Animator::Evaluate(float dt) {
+  usedAhead_ = false;
   if (!controller_ || controller_->states.empty()) return;
   std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();  // events may swap the controller
   if (values_.size() != controller_->parameters.size()) ResetParameters();
@@ -270,6 +272,7 @@ void Animator::Evaluate(float dt) {
 }
 
 void Animator::Rebind() {
+  DropAhead();
   slots_.clear();
   bindings_.clear();
 }
@@ -306,20 +309,46 @@ const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
   return bindings_.back();
 }
 
-void Animator::Sample(const Playing& p, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
+[[gnu::always_inline]] inline Animator::LocalPose Animator::RawSample(const BoneCurve& c, float t) {
+  LocalPose v;
+  if (!c.position.empty()) v.position = AnimationClip::Sample(c.position, t);
+  if (!c.rotation.empty()) v.rotation = AnimationClip::Sample(c.rotation, t);
+  if (!c.scale.empty()) v.scale = AnimationClip::Sample(c.scale, t);
+  return v;
+}
+
+// The rotation is normalized as the blend of the fading path normalizes, so
+// both paths store the same bits; `stored` is what the bone then holds. Only
+// the channels the curve has are written.
+[[gnu::always_inline]] inline void Animator::WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue,
+                                                         float t, LocalPose& v, Quaternion& stored) {
+  if (!c.position.empty())
+    v.position = held & kPos ? HeldSample(c.position, heldValue.position, t) : AnimationClip::Sample(c.position, t);
+  if (!c.rotation.empty()) {
+    const Quaternion q = held & kRot ? HeldSample(c.rotation, heldValue.rotation, t) : AnimationClip::Sample(c.rotation, t);
+    v.rotation = q.normalized();
+    stored = v.rotation.normalized();
+  }
+  if (!c.scale.empty())
+    v.scale = held & kScale ? HeldSample(c.scale, heldValue.scale, t) : AnimationClip::Sample(c.scale, t);
+}
+
+void Animator::Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
   const AnimationClip* clip = ClipOf(p);
   if (!clip) return;
   const ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(p.time);
+  const Ahead* a = Planned(ahead, clip, t, false);
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;
     const BoneCurve& c = clip->curves[i];
+    const LocalPose v = a ? a->values[i] : RawSample(c, t);
     LocalPose& out = pose[static_cast<size_t>(s)];
     uint8_t& mask = touched[static_cast<size_t>(s)];
-    if (!c.position.empty()) out.position = AnimationClip::Sample(c.position, t), mask |= kPos;
-    if (!c.rotation.empty()) out.rotation = AnimationClip::Sample(c.rotation, t), mask |= kRot;
-    if (!c.scale.empty()) out.scale = AnimationClip::Sample(c.scale, t), mask |= kScale;
+    if (!c.position.empty()) out.position = v.position, mask |= kPos;
+    if (!c.rotation.empty()) out.rotation = v.rotation, mask |= kRot;
+    if (!c.scale.empty()) out.scale = v.scale, mask |= kScale;
   }
 }
 
@@ -334,8 +363,8 @@ void Animator::WritePose() {
     if (Transform* bone = slots_[s].bone.get())
       poseA_[s] = poseB_[s] = {bone->localPosition(), bone->localRotation(), bone->localScale()};
   }
-  Sample(current_, poseA_, touchedA_);
-  if (fading_) Sample(next_, poseB_, touchedB_);
+  Sample(current_, ahead_ ? &ahead_->current : nullptr, poseA_, touchedA_);
+  if (fading_) Sample(next_, ahead_ ? &ahead_->next : nullptr, poseB_, touchedB_);
   const float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
   for (size_t s = 0; s < slots_.size(); ++s) {
     uint8_t mask = touchedA_[s] | touchedB_[s];
@@ -357,6 +386,14 @@ void Animator::WriteCurrent() {
   if (!clip) return;
   const ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
+  if (const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true)) {
+    for (size_t i = 0; i < clip->curves.size(); ++i) {
+      int s = binding.slots[i];
+      if (s < 0) continue;
+      if (Transform* bone = slots_[static_cast<size_t>(s)].bone.get()) Apply(*bone, clip->curves[i], a->values[i], a->stored[i]);
+    }
+    return;
+  }
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;
@@ -365,9 +402,9 @@ void Animator::WriteCurrent() {
     const BoneCurve& c = clip->curves[i];
     const uint8_t held = binding.heldMask[i];
     const LocalPose& value = binding.held[i];
+    // The same values as WriteSample gives, written as they are sampled.
     if (!c.position.empty())
       UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t) : AnimationClip::Sample(c.position, t));
-    // Normalized as the blend of the fading path normalizes, so both paths store the same bits.
     if (!c.rotation.empty()) {
       Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t);
       UpdateLocalRotation(*bone, q.normalized());
@@ -375,6 +412,75 @@ void Animator::WriteCurrent() {
     if (!c.scale.empty())
       UpdateLocalScale(*bone, held & kScale ? HeldSample(c.scale, value.scale, t) : AnimationClip::Sample(c.scale, t));
   }
+}
+
+[[gnu::always_inline]] inline void Animator::Apply(Transform& bone, const BoneCurve& c, const LocalPose& v,
+                                                   const Quaternion& stored) {
+  if (!c.position.empty()) UpdateLocalPosition(bone, v.position);
+  if (!c.rotation.empty() && !SameBits(stored, bone.localRotation())) bone.SetNormalizedLocalRotation(stored);
+  if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
+}
+
+// ---- sampling ahead ----
+
+void Animator::PlanAhead(float dt, size_t& used) {
+  if (!ahead_) ahead_ = std::make_unique<Aheads>();
+  DropAhead();
+  ahead_->used = &used;
+  if (!controller_ || controller_->states.empty()) return;
+  const float step = dt * speed;  // as Evaluate steps
+  Plan(ahead_->current, current_, step, !fading_);
+  if (fading_) Plan(ahead_->next, next_, step, false);
+}
+
+void Animator::Plan(Ahead& a, const Playing& p, float step, bool forWrite) {
+  const AnimationClip* clip = ClipOf(p);
+  if (!clip) return;
+  // Only a clip bound already: binding looks bones up and adds slots, which
+  // stays with Evaluate, in its order.
+  size_t b = 0;
+  while (b < bindings_.size() && bindings_[b].clip != clip) ++b;
+  if (b == bindings_.size()) return;
+  a.clip = clip;
+  a.binding = b;
+  a.time = clip->WrapTime(p.time + step * StateSpeed(p));  // as Advance moves the time
+  a.forWrite = forWrite;
+  a.values.resize(clip->curves.size());
+  if (forWrite) a.stored.resize(clip->curves.size());
+  a.planned = true;
+}
+
+void Animator::SampleAhead() {
+  if (!ahead_) return;
+  Fill(ahead_->current);
+  Fill(ahead_->next);
+}
+
+void Animator::Fill(Ahead& a) const {
+  if (!a.planned) return;
+  const ClipBinding& binding = bindings_[a.binding];
+  const std::vector<BoneCurve>& curves = a.clip->curves;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    if (binding.slots[i] < 0) continue;
+    if (a.forWrite) WriteSample(curves[i], binding.heldMask[i], binding.held[i], a.time, a.values[i], a.stored[i]);
+    else a.values[i] = RawSample(curves[i], a.time);
+  }
+  a.ready = true;
+}
+
+void Animator::DropAhead() {
+  if (!ahead_) return;
+  ahead_->current.planned = ahead_->current.ready = false;
+  ahead_->next.planned = ahead_->next.ready = false;
+  ahead_->used = nullptr;
+}
+
+const Animator::Ahead* Animator::Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite) {
+  if (!a || !a->ready || a->clip != clip || a->forWrite != forWrite || std::memcmp(&a->time, &t, sizeof t) != 0)
+    return nullptr;
+  if (!usedAhead_ && ahead_->used) ++*ahead_->used;
+  usedAhead_ = true;
+  return a;
 }
 
 void Animator::ApplyRootMotion(const Playing& p, float weight) {

@@ -68,6 +68,18 @@ class Animator : public Component {
   void Rebind();
   void Evaluate(float dt);
 
+  // Sampling ahead, for the animation system to share out: PlanAhead (on the
+  // main thread) notes the clips and times the next Evaluate(dt) will sample
+  // if nothing changes the animator first; SampleAhead (on any thread, one
+  // animator per thread) samples them into the animator's own buffers, and
+  // reads nothing that any other thread writes meanwhile. Evaluate uses
+  // those values only where its clip and time are exactly the planned ones,
+  // so results are bit for bit those of sampling in place; each Evaluate
+  // that does adds one to `used`. DropAhead forgets them.
+  void PlanAhead(float dt, size_t& used);
+  void SampleAhead();
+  void DropAhead();
+
   void OnEnable() override;
   void OnDisable() override;
   void VisitFields(FieldVisitor& v) override;
@@ -106,6 +118,24 @@ class Animator : public Component {
     float rotationWeight = 0.0f;
   };
   enum Channel : uint8_t { kPos = 1, kRot = 2, kScale = 4 };
+  // One clip's values at one time, per curve of a bound bone: for a write
+  // without a cross-fade, the rotation normalized once and, in `stored`, the
+  // rotation the bone ends with; for a cross-fade, the raw samples it blends.
+  struct Ahead {
+    const AnimationClip* clip = nullptr;
+    size_t binding = 0;
+    float time = 0.0f;
+    bool forWrite = false;
+    bool planned = false;
+    bool ready = false;
+    std::vector<LocalPose> values;
+    std::vector<Quaternion> stored;
+  };
+  // Made at the first plan, so animators never shared out stay small.
+  struct Aheads {
+    Ahead current, next;  // the current state's clip, the next one's during a cross-fade
+    size_t* used = nullptr;  // while the values may be used
+  };
 
   IKGoal& ik(AvatarIKGoal g) { return ik_[static_cast<int>(g)]; }
   const IKGoal& ik(AvatarIKGoal g) const { return ik_[static_cast<int>(g)]; }
@@ -121,7 +151,13 @@ class Animator : public Component {
   void Advance(Playing& p, float step) const;
   int SlotFor(std::string_view name);
   const ClipBinding& BindingFor(const AnimationClip& clip);
-  void Sample(const Playing& p, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  static LocalPose RawSample(const BoneCurve& c, float t);
+  static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
+  static void Apply(Transform& bone, const BoneCurve& c, const LocalPose& v, const Quaternion& stored);
+  void Plan(Ahead& a, const Playing& p, float step, bool forWrite);
+  void Fill(Ahead& a) const;
+  const Ahead* Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite);
   void WritePose();
   void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);
@@ -141,6 +177,8 @@ class Animator : public Component {
   std::vector<Slot> slots_;
   std::vector<ClipBinding> bindings_;
   std::vector<LocalPose> poseA_, poseB_;
+  std::unique_ptr<Aheads> ahead_;
+  bool usedAhead_ = false;  // by the evaluation under way
   std::vector<uint8_t> touchedA_, touchedB_;
   IKGoal ik_[static_cast<int>(AvatarIKGoal::Count)];
   // Whether any component of the object answers OnAnimatorIK, as of the

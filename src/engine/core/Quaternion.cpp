@@ -146,11 +146,6 @@ void Quaternion::ToAngleAxis(float& degrees, Vector3& axis) const {
   axis = s < 1e-6f ? Vector3::right() : Vector3{q.x / s, q.y / s, q.z / s};
 }
 
-Quaternion Quaternion::operator*(Quaternion o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-          w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
 Vector3 Quaternion::operator*(Vector3 v) const {
   // v' = v + 2w(q x v) + 2 q x (q x v)
   Vector3 q{x, y, z};

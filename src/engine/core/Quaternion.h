@@ -41,7 +41,11 @@ struct Quaternion {
   // Angle in degrees and unit axis of this rotation.
   void ToAngleAxis(float& degrees, Vector3& axis) const;
 
-  Quaternion operator*(Quaternion o) const;
+  // In the header: every world pose recomputed multiplies one.
+  Quaternion operator*(Quaternion o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+  }
   Vector3 operator*(Vector3 v) const;
   // Same rotation (q and -q included) within single-precision noise.
   // q and -q are the same turn, so the dot product's sign does not count.

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -9,16 +10,28 @@ namespace nox {
 
 namespace {
 
+// Four floats added and multiplied lane by lane, each lane exactly as the
+// scalar operation would round it.
+using Column = float __attribute__((vector_size(16)));
+
+Column LoadColumn(const float* p) {
+  Column c;
+  std::memcpy(&c, p, sizeof c);
+  return c;
+}
+
 // The product of two affine matrices (last rows 0 0 0 1), term for term the
-// sums of the general product without its terms that are zero: the same
-// values for a third less work.
+// sums of the general product without its terms that are zero, a column of
+// three rows at a time: the same values as the sums one element at a time.
 Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
+  const Column a0 = LoadColumn(a.m), a1 = LoadColumn(a.m + 4), a2 = LoadColumn(a.m + 8), a3 = LoadColumn(a.m + 12);
   Matrix4x4 r;
-  for (int c = 0; c < 4; ++c)
-    for (int row = 0; row < 3; ++row) {
-      float s = a.at(row, 0) * b.at(0, c) + a.at(row, 1) * b.at(1, c) + a.at(row, 2) * b.at(2, c);
-      r.at(row, c) = c == 3 ? s + a.at(row, 3) : s;
-    }
+  for (int c = 0; c < 4; ++c) {
+    const float* bc = b.m + 4 * c;
+    Column s = a0 * bc[0] + a1 * bc[1] + a2 * bc[2];
+    if (c == 3) s += a3;
+    std::memcpy(r.m + 4 * c, &s, 3 * sizeof(float));  // the last row stays 0 0 0 1
+  }
   return r;
 }
 

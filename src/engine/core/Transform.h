@@ -25,6 +25,9 @@ class Transform final : public Component {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void SetLocalPosition(Vector3 p) { localPosition_ = p; Changed(); }
   void SetLocalRotation(Quaternion q) { localRotation_ = q.normalized(); Changed(); }
+  // Stores `q` as given: for a caller holding what SetLocalRotation would
+  // store already (the Normalize of its value), so it is not worked out twice.
+  void SetNormalizedLocalRotation(Quaternion q) { localRotation_ = q; Changed(); }
   void SetLocalScale(Vector3 s) { localScale_ = s; Changed(); }
   void SetLocalEulerAngles(Vector3 e) { SetLocalRotation(Quaternion::Euler(e)); }
 

@@ -20,7 +20,8 @@ inline void UpdateLocalPosition(Transform& t, Vector3 p) {
 
 // The transform stores a rotation normalized, so the normalized value is compared.
 inline void UpdateLocalRotation(Transform& t, Quaternion q) {
-  if (!SameBits(q.normalized(), t.localRotation())) t.SetLocalRotation(q);
+  const Quaternion n = q.normalized();
+  if (!SameBits(n, t.localRotation())) t.SetNormalizedLocalRotation(n);
 }
 
 inline void UpdateLocalScale(Transform& t, Vector3 s) {

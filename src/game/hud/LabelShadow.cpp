@@ -1,6 +1,7 @@
 #include "game/hud/LabelShadow.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/TransformWrites.h"
 #include "engine/ui/Label.h"
 
 void LabelShadow::LateUpdate() {
@@ -12,7 +13,14 @@ void LabelShadow::LateUpdate() {
   // Compared first: a copy is made only when the text changed.
   if (to.text() != from.text()) to.SetText(from.text());
   const nox::Transform& at = from.transform();
-  transform().SetPositionAndRotation(at.position() + (at.right() - at.up()) * offset, at.rotation());
+  const nox::Vector3 p = at.position() + (at.right() - at.up()) * offset;
+  const nox::Quaternion q = at.rotation();
+  // SetPositionAndRotation's local values, written only where they differ:
+  // a still mark leaves its shadow's pose and everything cached from it as they are.
+  nox::Transform& t = transform();
+  const nox::Transform* parent = t.parent();
+  nox::UpdateLocalPosition(t, parent ? parent->InverseTransformPoint(p) : p);
+  nox::UpdateLocalRotation(t, parent ? nox::Quaternion::Inverse(parent->rotation()) * q : q);
 }
 
 void LabelShadow::VisitFields(nox::FieldVisitor& v) {

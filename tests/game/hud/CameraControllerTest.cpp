@@ -35,6 +35,21 @@ TEST_F(CameraControllerTest, FollowPointIsOnTheGroundUnderTheCreatureAfterEachFr
   EXPECT_EQ(point.position(), Vector3(-1, 0, 2));
 }
 
+TEST_F(CameraControllerTest, FollowPointUnderAMovedParentStillEndsUnderTheCreature) {
+  Transform& creature = Creature();
+  Transform& holder = Make("holder").transform();
+  holder.SetPosition({10, 1, 0});
+  holder.SetEulerAngles({0, 90, 0});
+  Transform& point = Make("follow point", &holder).transform();
+  Rig(point);
+  creature.SetPosition({3, 2.5f, -7});
+  Frame();
+  EXPECT_LT((point.position() - Vector3(3, 0, -7)).magnitude(), 1e-5f);
+  holder.SetPosition({-5, 0, 4});  // the creature stands still, the point's parent moves
+  Frame();
+  EXPECT_LT((point.position() - Vector3(3, 0, -7)).magnitude(), 1e-5f);
+}
+
 TEST_F(CameraControllerTest, MissingFollowPointFailsOnlyItsOwnCallback) {
   Transform& creature = Creature();
   Make("camera rig").AddComponent<CameraController>();

@@ -52,6 +52,32 @@ TEST_F(RotateToCameraTest, StillCameraLeavesTheBillboardUnwrittenUntilTheCameraT
   EXPECT_EQ(b.forward(), Vector3::left());
 }
 
+// With the camera still, the billboard must still answer a turn of its
+// holder and a rotation written over its own.
+TEST_F(RotateToCameraTest, StillCameraKeepsTheBillboardFacingItWhenTheHolderTurnsOrItsRotationIsOverwritten) {
+  Make("camera").AddComponent<Camera>().transform().SetEulerAngles({30, 0, 0});
+  SceneObject& holder = Make("holder");
+  Transform& b = Billboard(false).transform();
+  b.SetParent(&holder.transform());
+  Frame();
+  const Quaternion facing = b.rotation();
+  struct Step {
+    const char* what;
+    void (*disturb)(Transform& holder, Transform& billboard);
+  };
+  const Step steps[] = {
+      {"holder turned", [](Transform& h, Transform&) { h.SetEulerAngles({0, 75, 0}); }},
+      {"holder tilted", [](Transform& h, Transform&) { h.SetEulerAngles({20, -40, 10}); }},
+      {"own rotation overwritten", [](Transform&, Transform& self) { self.SetLocalEulerAngles({5, 6, 7}); }},
+      {"holder back to upright", [](Transform& h, Transform&) { h.SetRotation(Quaternion::identity()); }},
+  };
+  for (const Step& s : steps) {
+    s.disturb(holder.transform(), b);
+    Frame();
+    EXPECT_LT(Quaternion::Angle(b.rotation(), facing), 0.01f) << s.what;
+  }
+}
+
 TEST_F(RotateToCameraTest, WithoutMainCameraRotationIsKept) {
   Transform& b = Billboard(false).transform();
   const Quaternion before = b.rotation();

@@ -1,0 +1,125 @@
+// A crowd of shipped humanoids animated with one thread and with four, the
+// clips sampled ahead across the pool in the second run: every bone must end
+// every frame with the same bits and every event must arrive in the same
+// order. Event handlers change other figures mid-frame (speed, a trigger, a
+// jump to another state) after the pool has sampled them, so values sampled
+// for a clip and time that did not come true must not be used.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/animation/AnimationFiles.h"
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/RigBuilder.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Engine.h"
+#include "support/Files.h"
+
+namespace nox {
+namespace {
+
+constexpr int kFigures = 48;
+constexpr int kFrames = 150;
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Crowd {
+  std::vector<Animator*> figures;
+  std::string events;
+  int frame = 0;
+};
+
+// Answers the hurt and death clips' "Play" event by stirring up three other
+// figures, all evaluated after this one in the same frame.
+class Stirrer : public Behaviour {
+ public:
+  Crowd* crowd = nullptr;
+  int index = 0;
+
+  bool Call(std::string_view method, const CallArg&) override {
+    if (method != "Play") return false;
+    crowd->events += std::to_string(crowd->frame) + ":" + std::to_string(index) + " ";
+    const auto& f = crowd->figures;
+    f[static_cast<size_t>(index + 1) % f.size()]->speed = 1.7f;
+    f[static_cast<size_t>(index + 2) % f.size()]->SetTrigger("shot");
+    f[static_cast<size_t>(index + 3) % f.size()]->Play("walk", 0.3f);
+    return true;
+  }
+};
+
+struct Record {
+  std::vector<std::string> poses;  // per frame, every bone's local values
+  std::string events;
+  size_t sampledAhead = 0, evaluated = 0;
+};
+
+void AppendPoses(const Transform& t, std::string& out) {
+  char line[160];
+  const Vector3 p = t.localPosition(), s = t.localScale();
+  const Quaternion q = t.localRotation();
+  std::snprintf(line, sizeof line, "%a %a %a|%a %a %a %a|%a %a %a\n", p.x, p.y, p.z, q.x, q.y, q.z, q.w, s.x, s.y, s.z);
+  out += line;
+  for (const Transform* c : t.children()) AppendPoses(*c, out);
+}
+
+Record Animate(int threads) {
+  Engine engine;
+  engine.workers().SetThreads(threads);
+  AnimationSystem& system = AnimationSystem::Of(engine);
+  system.shareFrom = 16;  // shared out for a crowd small enough to test quickly
+  ClipLoader load = [](const std::string& p) { return ParseAnimationClip(p, test::ReadFile("assets/" + p)); };
+  const char* file = "assets/animations/humanoid/humanoid.controller.json";
+  AssetRef<AnimatorController> controller(ParseAnimatorController(file, test::ReadFile(file), load));
+  AssetRef<Rig> rig(ParseRig("rigs", test::ReadFile("assets/rigs/humanoid.rig.json")));
+  Crowd crowd;
+  std::vector<SceneObject*> bodies;
+  for (int i = 0; i < kFigures; ++i) {
+    SceneObject& o = engine.CreateObject("Figure" + std::to_string(i));
+    o.AddComponent<RigBuilder>().rig = rig;
+    o.GetComponent<RigBuilder>()->Build();
+    Animator& a = o.AddComponent<Animator>();
+    a.SetRuntimeAnimatorController(controller);
+    a.speed = 0.5f + 0.25f * static_cast<float>(i % 4);
+    auto& stirrer = o.AddComponent<Stirrer>();
+    stirrer.crowd = &crowd;
+    stirrer.index = i;
+    crowd.figures.push_back(&a);
+    bodies.push_back(&o);
+  }
+  Record run;
+  for (int f = 0; f < kFrames; ++f) {
+    crowd.frame = f;
+    for (int i = 0; i < kFigures; ++i) {
+      Animator& a = *crowd.figures[static_cast<size_t>(i)];
+      a.SetBool("movement", (f + 3 * i) / 40 % 2 == 1);
+      if ((f + i) % (17 + i % 5) == 0) a.SetTrigger("damage");
+      if (f == 100 && i % 11 == 0) a.SetTrigger("death");
+    }
+    engine.RunFrame(kFrame);
+    run.sampledAhead += system.stats().sampledAhead;
+    run.evaluated += system.stats().animators;
+    std::string poses;
+    for (const SceneObject* o : bodies) AppendPoses(o->transform(), poses);
+    run.poses.push_back(std::move(poses));
+  }
+  run.events = crowd.events;
+  return run;
+}
+
+TEST(AnimationThreadCountTest, OneAndFourThreadsGiveTheSameBonesAndEventsEveryFrame) {
+  const Record one = Animate(1);
+  const Record four = Animate(4);
+  EXPECT_EQ(one.sampledAhead, 0u) << "one thread samples in place";
+  // Most evaluations use the pool's values; the state changes make some sample in place.
+  EXPECT_GT(four.sampledAhead, four.evaluated / 2);
+  EXPECT_LT(four.sampledAhead, four.evaluated);
+  EXPECT_GT(one.events.size(), 40u) << "the handlers ran";
+  ASSERT_EQ(one.poses.size(), four.poses.size());
+  for (size_t f = 0; f < one.poses.size(); ++f) ASSERT_TRUE(one.poses[f] == four.poses[f]) << "bones differ from frame " << f;
+  EXPECT_EQ(one.events, four.events);
+}
+
+}  // namespace
+}  // namespace nox
