@@ -25,6 +25,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/BulletArena.h"
 #include "engine/physics/internal/PhysicsEvent.h"
 #include "engine/physics/internal/Proxy.h"
 #include "engine/physics/internal/RayBatch.h"
@@ -227,6 +228,7 @@ struct PhysicsWorld::Impl {
   WorkerPool& pool() const { return self.engine_.workers(); }
 
   PhysicsWorld& self;
+  detail::BulletArenaUser arenaUser;  // before any Bullet member is made
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   // Pairs kept sorted by the proxies' ids: the broadphase tree's shape depends on
