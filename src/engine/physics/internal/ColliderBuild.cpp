@@ -41,9 +41,6 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   world.setForceUpdateAllAabbs(false);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   dispatcher.setNearCallback(&NearCallback);
-  // Contacts solved island by island in the bodies' id order, not in an order
-  // that follows the broadphase tree's layout in memory.
-  world.getDispatchInfo().m_deterministicOverlappingPairs = true;
   queryObject.setCollisionShape(&querySphere);
 }
 

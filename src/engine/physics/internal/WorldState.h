@@ -231,10 +231,8 @@ struct PhysicsWorld::Impl {
   detail::BulletArenaUser arenaUser;  // before any Bullet member is made
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  // Pairs kept sorted by the proxies' ids: the broadphase tree's shape depends on
-  // where its nodes happen to lie in memory, so with the hashed cache the order
-  // pairs were found in (and with it the solver's order and every result) changed
-  // with the heap's layout, such as whether a trace file was open.
+  // Pairs kept in the proxies' id order, whatever order the broadphase
+  // trees' walk finds them in (with the arena, see BulletArena.h).
   btSortedOverlappingPairCache pairCache;
   btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
