@@ -92,15 +92,18 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
     if (pairs_[at].overlapping && hot_[pairs_[at].b].collider) leaving_.push_back(at);
   if (placed_[slot].grid != 0) {
     StartQueries(stamps_, 1);
-    ForEachNear(slot, stamps_, [&](uint32_t j) {
-      if (entries_[j].id >= id) return;
-      const uint64_t key = KeyOf(entries_[j].id, id);
-      const auto [from, to] = RunOf(j);
-      auto last = pairs_.begin() + static_cast<long>(to);
-      auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
-                                 [](const Pair& p, uint64_t k) { return p.key < k; });
-      if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
-    });
+    ForEachNear(
+        slot, stamps_,
+        [&](uint32_t j) {
+          if (entries_[j].id >= id) return;
+          const uint64_t key = KeyOf(entries_[j].id, id);
+          const auto [from, to] = RunOf(j);
+          auto last = pairs_.begin() + static_cast<long>(to);
+          auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
+                                     [](const Pair& p, uint64_t k) { return p.key < k; });
+          if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
+        },
+        true);
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
   for (size_t at : leaving_) {
@@ -213,6 +216,7 @@ void TriggerPairs::Rebuild() {
   for (Grid& g : grids_) {
     g.heads.assign(buckets, kNil);
     g.large.clear();
+    g.count = 0;
   }
   nodes_.clear();
   freeNode_ = kNil;
@@ -221,11 +225,23 @@ void TriggerPairs::Rebuild() {
     if (entries_[i].live) Place(i);
 }
 
+uint8_t TriggerPairs::GridOf(const Entry& e) {
+  for (size_t i = 0; i < grids_.size(); ++i)
+    if (grids_[i].group == e.group && grids_[i].trigger == e.trigger) return static_cast<uint8_t>(i);
+  Grid& g = grids_.emplace_back();
+  g.heads.assign(size_t(bucketMask_) + 1, kNil);
+  g.group = e.group;
+  g.trigger = e.trigger;
+  return static_cast<uint8_t>(grids_.size() - 1);
+}
+
 void TriggerPairs::Place(uint32_t slot) {
   const Entry& e = entries_[slot];
   Placement& p = placed_[slot];
-  p.grid = static_cast<uint8_t>(1 + e.trigger);
-  Grid& g = grids_[e.trigger];
+  const uint8_t index = GridOf(e);
+  p.grid = static_cast<uint8_t>(1 + index);
+  Grid& g = grids_[index];
+  ++g.count;
   p.large = !CellsOf(e, p.cells);
   if (p.large) {
     g.large.push_back(slot);
@@ -252,6 +268,7 @@ void TriggerPairs::Unplace(uint32_t slot) {
   if (p.grid == 0) return;
   Grid& g = grids_[p.grid - 1];
   p.grid = 0;
+  --g.count;
   if (p.large) {
     auto it = std::find(g.large.begin(), g.large.end(), slot);
     *it = g.large.back();
@@ -284,10 +301,11 @@ void TriggerPairs::Unplace(uint32_t slot) {
 }
 
 // Every live entry that may meet `k`, once each: those sharing a cell with it
-// in the triggers' grid (and in the solids' when `k` is a trigger) and the
-// large ones, or all of them when `k` is large itself. Call StartQueries first.
+// in the triggers' grids of the layers it meets (and in the solids' when `k`
+// is a trigger) and the large ones of those grids, or all of them when `k` is
+// large itself. Call StartQueries first.
 template <class F>
-void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f) const {
+void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f, bool all) const {
   const uint32_t query = ++stamps.query;
   uint32_t* stamp = stamps.stamp.data();
   const Placement& p = placed_[k];
@@ -308,8 +326,11 @@ void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f) const {
     for (uint32_t j : g.large)
       if (j != k) f(j);
   };
-  walk(grids_[1]);
-  if (entries_[k].trigger) walk(grids_[0]);
+  const Entry& e = entries_[k];
+  for (const Grid& g : grids_) {
+    if (g.count == 0 || !(g.trigger || e.trigger)) continue;
+    if (all || (g.group & e.mask)) walk(g);
+  }
 }
 
 // Room for `count` more queries' stamps.
@@ -459,11 +480,13 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
 // Moved entries whose cells, grid or size class changed go to their new place.
 void TriggerPairs::PlaceMoved() {
   for (uint32_t k : moved_) {
-    if (!entries_[k].live) continue;
+    const Entry& e = entries_[k];
+    if (!e.live) continue;
     Cells c;
     const Placement& p = placed_[k];
-    bool large = !CellsOf(entries_[k], c);
-    if (p.grid == 1 + entries_[k].trigger && p.large == large && (large || SameCells(c, p.cells))) continue;
+    bool large = !CellsOf(e, c);
+    const bool sameGrid = p.grid != 0 && grids_[p.grid - 1].group == e.group && grids_[p.grid - 1].trigger == e.trigger;
+    if (sameGrid && p.large == large && (large || SameCells(c, p.cells))) continue;
     Unplace(k);
     Place(k);
   }
