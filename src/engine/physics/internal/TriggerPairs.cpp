@@ -507,14 +507,17 @@ void TriggerPairs::CloseRun(Writer& w) {
 }
 
 // The pair's report for this step (enter, stay or leave; none while apart),
-// and the pair kept for the next. Inlined: it runs once per pair.
-[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now) {
-  if (now || p.overlapping) {
-    PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
-                              : p.overlapping ? PhysicsEvent::kTriggerStay
-                                              : PhysicsEvent::kTriggerEnter;
-    *w.ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
-  }
+// and the pair kept for the next. Inlined: it runs once per pair. The report
+// is written whatever it is and counted only when there is one, without a
+// branch: the list has room for one report per pair, and a pair writes where
+// the next one would.
+[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b) {
+  // By (now, was): apart, left, entered, stayed.
+  static constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTriggerExit,
+                                                   PhysicsEvent::kTriggerEnter, PhysicsEvent::kTriggerStay};
+  const unsigned was = p.overlapping;
+  *w.ev = {kKinds[unsigned(now) * 2 + was], a, b};
+  w.ev += unsigned(now) | was;
   p.overlapping = now;
   w.overlaps += now;
   if (p.a != w.runSlot) {
@@ -556,7 +559,8 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
         continue;
       }
       const bool unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
-      Settle(w, p, unchanged ? bool(p.overlapping) : Overlap(p.a, p.b, analytic, narrow, context));
+      Settle(w, p, unchanged ? bool(p.overlapping) : Overlap(p.a, p.b, analytic, narrow, context), a.collider,
+             b.collider);
     }
     if (f == found) break;
     Pair p = fresh_[f++];
@@ -565,7 +569,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
       const Pair& last = pairs_[i++];
       p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
     }
-    Settle(w, p, Overlap(p.a, p.b, analytic, narrow, context));
+    Settle(w, p, Overlap(p.a, p.b, analytic, narrow, context), hot_[p.a].collider, hot_[p.b].collider);
   }
   Finish(out, w);
 }
@@ -593,7 +597,7 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
     bool now = verdicts_[k] == kUnchanged   ? p.overlapping
                : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
                                             : verdicts_[k] == kYes;
-    Settle(w, p, now);
+    Settle(w, p, now, hot_[p.a].collider, hot_[p.b].collider);
   }
   Finish(out, w);
 }

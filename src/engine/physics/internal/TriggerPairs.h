@@ -170,7 +170,7 @@ class TriggerPairs {
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
   bool Unchanged(const Pair& p) const;
-  void Settle(Writer& w, Pair p, bool now);
+  void Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b);
   void Finish(EventList& out, Writer& w);
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
   uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
