@@ -23,6 +23,9 @@ constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
+// An entry's state in a step's pass: given a new pose for it, moved (its
+// pairs found anew), removed.
+constexpr uint8_t kShaped = 1, kMovedEntry = 2, kGone = 4;
 
 [[gnu::always_inline]] inline bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -541,9 +544,21 @@ void TriggerPairs::Finish(EventList& out, Writer& w) {
 // pair with a moved entry lives on only if it was found again. The reports are
 // written through a pointer into a list sized for the most there can be, then
 // trimmed.
+// What the pass over the kept pairs asks of each entry, a byte a slot, so
+// that a pair asks it of both in one test.
+void TriggerPairs::NoteStates() {
+  states_.resize(hot_.size());
+  for (size_t k = 0; k < hot_.size(); ++k) {
+    const Hot& h = hot_[k];
+    states_[k] = static_cast<uint8_t>((h.collider ? 0 : kGone) | (h.moved ? kMovedEntry : 0) |
+                                      (h.shapedFor == steps_ ? kShaped : 0));
+  }
+}
+
 void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
   const size_t kept = pairs_.size(), found = fresh_.size();
   Writer w = StartWriting(out, kept + found);
+  NoteStates();
   size_t i = 0, f = 0;
   for (;;) {
     // The kept pairs before the next fresh one, in a loop of their own: they
@@ -551,15 +566,15 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     const uint64_t next = f < found ? fresh_[f].key : ~0ull;
     for (; i < kept && pairs_[i].key < next; ++i) {
       const Pair p = pairs_[i];
+      const uint8_t state = states_[p.a] | states_[p.b];
       const Hot& a = hot_[p.a];
       const Hot& b = hot_[p.b];
-      if (!a.collider || !b.collider) continue;  // removed, its leave already sent
-      if (a.moved || b.moved) {
-        if (p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
+      if (state & (kGone | kMovedEntry)) {
+        // Removed: its leave already sent. Moved: it lives on only if found again.
+        if (!(state & kGone) && p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      const bool unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
-      Settle(w, p, unchanged ? bool(p.overlapping) : Overlap(p.a, p.b, analytic, narrow, context), a.collider,
+      Settle(w, p, state & kShaped ? Overlap(p.a, p.b, analytic, narrow, context) : bool(p.overlapping), a.collider,
              b.collider);
     }
     if (f == found) break;

@@ -143,6 +143,7 @@ class TriggerPairs {
   static void SortByKey(PairList& pairs, PairList& scratch);
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
+  void NoteStates();
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
   void Merge();
@@ -188,6 +189,7 @@ class TriggerPairs {
   // only leave among them), and each one's verdict.
   PairList work_;
   std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
+  std::vector<uint8_t, NoInitAllocator<uint8_t>> states_;  // per slot, for TestPairs (see NoteStates)
   size_t overlaps_ = 0;
   size_t live_ = 0;
 
