@@ -540,10 +540,6 @@ void TriggerPairs::Finish(EventList& out, Writer& w) {
   pairs_.swap(next_);
 }
 
-// The kept pairs and the fresh ones, merged in key order and tested. A kept
-// pair with a moved entry lives on only if it was found again. The reports are
-// written through a pointer into a list sized for the most there can be, then
-// trimmed.
 // What the pass over the kept pairs asks of each entry, a byte a slot, so
 // that a pair asks it of both in one test.
 void TriggerPairs::NoteStates() {
@@ -555,6 +551,10 @@ void TriggerPairs::NoteStates() {
   }
 }
 
+// The kept pairs and the fresh ones, merged in key order and tested. A kept
+// pair with a moved entry lives on only if it was found again. The reports are
+// written through a pointer into a list sized for the most there can be, then
+// trimmed.
 void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
   const size_t kept = pairs_.size(), found = fresh_.size();
   Writer w = StartWriting(out, kept + found);

@@ -164,8 +164,8 @@ class TriggerPairs {
   Writer StartWriting(EventList& out, size_t most);
   void CloseRun(Writer& w);
   void StartQueries(Stamps& stamps, size_t count) const;
-  // `all`: every grid that may hold a partner, whatever the layers (a removal
-  // must find pairs made under an earlier layer matrix).
+  // `all`: every grid that may hold a partner, whatever the layers: a
+  // removal looks everywhere, so that no pair of its entry escapes its leave.
   template <class F>
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f, bool all = false) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
