@@ -75,6 +75,9 @@ class Ref : public RefBase {
   Ref(const Ref<U>& o) : RefBase(Upcast(static_cast<T*>(o.get()))) {}
 
   T* get() const { return alive() ? Downcast(obj_) : nullptr; }
+  // get() == p for a non-null p, comparing addresses first: a search of a
+  // list of references reads a life block only where the address matches.
+  bool Is(const T* p) const { return obj_ == Upcast(const_cast<T*>(p)) && alive(); }
   explicit operator bool() const { return alive(); }
   T* operator->() const { return &**this; }
   T& operator*() const {

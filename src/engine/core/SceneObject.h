@@ -80,6 +80,10 @@ class SceneObject final : public Object {
   mutable const std::type_info* lookupType_ = nullptr;
   mutable Component* lookupResult_ = nullptr;
   mutable uint64_t lookupVersion_ = 0;
+  // GetComponent past its remembered answer: the walk, kept out of line so
+  // that the remembered answer inlines into every caller.
+  template <class T>
+  [[gnu::noinline]] T* FindComponent() const;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool batchRecorded_ = false;  // listed in the open load batch
@@ -112,14 +116,19 @@ T* SceneObject::GetComponent() const {
       return nullptr;
     }
     if (lookupType_ == &typeid(T) && lookupVersion_ == componentsVersion_) return static_cast<T*>(lookupResult_);
-    T* found = nullptr;
-    for (const auto& c : components_)
-      if ((found = dynamic_cast<T*>(c.get()))) break;
-    lookupType_ = &typeid(T);
-    lookupResult_ = found;
-    lookupVersion_ = componentsVersion_;
-    return found;
+    return FindComponent<T>();
   }
+}
+
+template <class T>
+T* SceneObject::FindComponent() const {
+  T* found = nullptr;
+  for (const auto& c : components_)
+    if ((found = dynamic_cast<T*>(c.get()))) break;
+  lookupType_ = &typeid(T);
+  lookupResult_ = found;
+  lookupVersion_ = componentsVersion_;
+  return found;
 }
 
 template <class T>

@@ -22,7 +22,7 @@ void TargetFinder::OnTriggerStay(nox::Collider& other) { List(other); }
 void TargetFinder::OnTriggerExit(nox::Collider& other) {
   HealthController* fighter = other.sceneObject().GetComponent<HealthController>();
   if (!fighter) return;
-  auto it = std::find(_targets.begin(), _targets.end(), fighter);
+  auto it = Find(fighter);
   if (it != _targets.end()) _targets.erase(it);
 }
 
@@ -30,8 +30,16 @@ void TargetFinder::OnTriggerExit(nox::Collider& other) {
 void TargetFinder::List(nox::Collider& other) {
   HealthController* fighter = other.sceneObject().GetComponent<HealthController>();
   if (!fighter || fighter->Team == ownerHC->Team) return;
-  if (std::find(_targets.begin(), _targets.end(), fighter) != _targets.end()) return;
+  if (Find(fighter) != _targets.end()) return;
   _targets.emplace_back(fighter);
+}
+
+// A crowd sends a stay for every fighter in the volume every step, and the
+// enemies among them are nearly all listed already: the search compares
+// addresses and reads an entry's life block only where the address matches.
+std::vector<nox::Ref<HealthController>>::iterator TargetFinder::Find(const HealthController* fighter) {
+  return std::find_if(_targets.begin(), _targets.end(),
+                      [fighter](const nox::Ref<HealthController>& entry) { return entry.Is(fighter); });
 }
 
 // The owner's team is read again here, since it may have changed since the

@@ -35,6 +35,8 @@ class TargetFinder : public nox::Behaviour {
 
  private:
   void List(nox::Collider& other);
+  // The entry naming this living fighter, or the list's end.
+  std::vector<nox::Ref<HealthController>>::iterator Find(const HealthController* fighter);
   // The first listed fighter that exists, lives and is not on the owner's team.
   HealthController* Choose() const;
   // Runs until the object is deactivated or destroyed, disabled or not; each

@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "support/EngineTest.h"
 
 namespace nox::test {
@@ -56,6 +58,29 @@ TEST_F(EngineTest, ListsMayKeepDeadEntries) {
   EXPECT_TRUE(list[0]);
   EXPECT_FALSE(list[1]);
   EXPECT_TRUE(list[2]);
+}
+
+// Is(p) answers as get() == p does, also for a dead entry whose address a
+// newer target took (the allocator hands a freed block out again at once;
+// AddressSanitizer holds freed blocks back, and then only the rest is checked).
+TEST_F(EngineTest, AReferenceIsItsTargetOnlyWhileItExists) {
+  Tag& a = Make("a").AddComponent<Tag>();
+  Tag& b = Make("b").AddComponent<Tag>();
+  Ref<Tag> ra(a), never;
+  EXPECT_TRUE(ra.Is(&a));
+  EXPECT_FALSE(ra.Is(&b));
+  EXPECT_FALSE(never.Is(&a));
+  const void* address = &a;
+  engine.Destroy(a.sceneObject());
+  EXPECT_TRUE(ra.Is(&a));  // until the frame ends
+  Frame();
+  EXPECT_FALSE(ra.Is(&b));
+  std::vector<Tag*> made;
+  for (int i = 0; i < 64 && (made.empty() || made.back() != address); ++i) made.push_back(&Make().AddComponent<Tag>());
+  if (made.back() == address) {
+    EXPECT_EQ(ra.get(), nullptr);
+    EXPECT_FALSE(ra.Is(made.back()));
+  }
 }
 
 TEST_F(EngineTest, RemovingAnObjectRemovesItsSubtree) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+
 #include "SoldierLevel.h"
 #include "engine/animation/Animator.h"
 #include "game/actors/EnemyController.h"
@@ -9,6 +13,19 @@
 
 namespace nox::test {
 namespace {
+
+// Notes every collider a volume reports, by its object's name, and whether
+// that object is a fighter.
+class VolumeEar : public Behaviour {
+ public:
+  void OnTriggerEnter(Collider& other) override { Note(other); }
+  void OnTriggerStay(Collider& other) override { Note(other); }
+  void Note(Collider& other) {
+    heard.insert(other.sceneObject().name);
+    if (!other.sceneObject().GetComponent<HealthController>()) notFighters.insert(other.sceneObject().name);
+  }
+  std::set<std::string> heard, notFighters;
+};
 
 // Each shipped soldier, with an enemy standing in its sight and range: the
 // range volume hands the enemy to the weapon, the weapon fires bolts from
@@ -47,6 +64,47 @@ TEST_F(SoldierLevelTest, ShippedSoldiersShootEnemiesInRangeAndNeverThemselves) {
     EXPECT_EQ(own.Health, own.MaxHealth);
     EXPECT_TRUE(own.Alive);
     EXPECT_EQ(ErrorText(), "");
+  }
+}
+
+// A range volume pairs only with what its finder could list: fighters'
+// bodies. The ground, walls, bolts in flight and the other soldiers' range
+// volumes never reach it, and the enemies are listed all the same.
+TEST_F(SoldierLevelTest, ShippedRangeVolumesHearFightersOnlyAndListTheEnemies) {
+  for (const char* file : {"templates/GunSoldier.json", "templates/RifleSoldier.json", "templates/GrenadierSoldier.json"}) {
+    SCOPED_TRACE(file);
+    SceneObject& soldier = Soldier(file, {-8, 0, -8});
+    SceneObject& rival = Soldier("templates/RifleSoldier.json", {-8, 0, -5}, Vector3{0, 0, -1});
+    rival.name = "Rival";
+    rival.GetComponent<HealthController>()->Team = 2;
+    rival.GetComponent<HealthController>()->MaxHealth = 1000;
+    soldier.GetComponent<HealthController>()->MaxHealth = 1000;
+    HealthController& creature = Fighter("Creature", 0, {-6, 0.4f, -8});
+    creature.MaxHealth = 1000;
+    auto* finder = soldier.GetComponentInChildren<TargetFinder>();
+    ASSERT_NE(finder, nullptr);
+    VolumeEar& ear = finder->sceneObject().AddComponent<VolumeEar>();
+
+    bool boltsFlew = false;
+    for (int f = 0; f < 2 * 60; ++f) {
+      Frame();
+      boltsFlew = boltsFlew || !engine.FindObjectsOfType<Bolt>().empty();
+    }
+    EXPECT_TRUE(boltsFlew);
+    EXPECT_EQ(ear.heard, (std::set<std::string>{"Creature", "Rival"}));
+    EXPECT_TRUE(ear.notFighters.empty());
+    const HealthController* rivalHealth = rival.GetComponent<HealthController>();
+    auto listed = [&](const HealthController* h) {
+      return std::any_of(finder->_targets.begin(), finder->_targets.end(),
+                         [h](const Ref<HealthController>& t) { return t.get() == h; });
+    };
+    EXPECT_TRUE(listed(rivalHealth));
+    EXPECT_TRUE(listed(&creature));
+    EXPECT_EQ(finder->_targets.size(), 2u);
+    engine.Destroy(soldier);
+    engine.Destroy(rival);
+    engine.Destroy(creature.sceneObject());
+    Frame();
   }
 }
 

@@ -23,6 +23,9 @@ constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
+// An entry's state in a step's pass: given a new pose for it, moved (its
+// pairs found anew), removed.
+constexpr uint8_t kShaped = 1, kMovedEntry = 2, kGone = 4;
 
 [[gnu::always_inline]] inline bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -92,15 +95,18 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
     if (pairs_[at].overlapping && hot_[pairs_[at].b].collider) leaving_.push_back(at);
   if (placed_[slot].grid != 0) {
     StartQueries(stamps_, 1);
-    ForEachNear(slot, stamps_, [&](uint32_t j) {
-      if (entries_[j].id >= id) return;
-      const uint64_t key = KeyOf(entries_[j].id, id);
-      const auto [from, to] = RunOf(j);
-      auto last = pairs_.begin() + static_cast<long>(to);
-      auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
-                                 [](const Pair& p, uint64_t k) { return p.key < k; });
-      if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
-    });
+    ForEachNear(
+        slot, stamps_,
+        [&](uint32_t j) {
+          if (entries_[j].id >= id) return;
+          const uint64_t key = KeyOf(entries_[j].id, id);
+          const auto [from, to] = RunOf(j);
+          auto last = pairs_.begin() + static_cast<long>(to);
+          auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
+                                     [](const Pair& p, uint64_t k) { return p.key < k; });
+          if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
+        },
+        true);
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
   for (size_t at : leaving_) {
@@ -213,6 +219,7 @@ void TriggerPairs::Rebuild() {
   for (Grid& g : grids_) {
     g.heads.assign(buckets, kNil);
     g.large.clear();
+    g.count = 0;
   }
   nodes_.clear();
   freeNode_ = kNil;
@@ -221,11 +228,23 @@ void TriggerPairs::Rebuild() {
     if (entries_[i].live) Place(i);
 }
 
+uint8_t TriggerPairs::GridOf(const Entry& e) {
+  for (size_t i = 0; i < grids_.size(); ++i)
+    if (grids_[i].group == e.group && grids_[i].trigger == e.trigger) return static_cast<uint8_t>(i);
+  Grid& g = grids_.emplace_back();
+  g.heads.assign(size_t(bucketMask_) + 1, kNil);
+  g.group = e.group;
+  g.trigger = e.trigger;
+  return static_cast<uint8_t>(grids_.size() - 1);
+}
+
 void TriggerPairs::Place(uint32_t slot) {
   const Entry& e = entries_[slot];
   Placement& p = placed_[slot];
-  p.grid = static_cast<uint8_t>(1 + e.trigger);
-  Grid& g = grids_[e.trigger];
+  const uint8_t index = GridOf(e);
+  p.grid = static_cast<uint8_t>(1 + index);
+  Grid& g = grids_[index];
+  ++g.count;
   p.large = !CellsOf(e, p.cells);
   if (p.large) {
     g.large.push_back(slot);
@@ -252,6 +271,7 @@ void TriggerPairs::Unplace(uint32_t slot) {
   if (p.grid == 0) return;
   Grid& g = grids_[p.grid - 1];
   p.grid = 0;
+  --g.count;
   if (p.large) {
     auto it = std::find(g.large.begin(), g.large.end(), slot);
     *it = g.large.back();
@@ -284,10 +304,11 @@ void TriggerPairs::Unplace(uint32_t slot) {
 }
 
 // Every live entry that may meet `k`, once each: those sharing a cell with it
-// in the triggers' grid (and in the solids' when `k` is a trigger) and the
-// large ones, or all of them when `k` is large itself. Call StartQueries first.
+// in the triggers' grids of the layers it meets (and in the solids' when `k`
+// is a trigger) and the large ones of those grids, or all of them when `k` is
+// large itself. Call StartQueries first.
 template <class F>
-void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f) const {
+void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f, bool all) const {
   const uint32_t query = ++stamps.query;
   uint32_t* stamp = stamps.stamp.data();
   const Placement& p = placed_[k];
@@ -308,8 +329,11 @@ void TriggerPairs::ForEachNear(uint32_t k, Stamps& stamps, F&& f) const {
     for (uint32_t j : g.large)
       if (j != k) f(j);
   };
-  walk(grids_[1]);
-  if (entries_[k].trigger) walk(grids_[0]);
+  const Entry& e = entries_[k];
+  for (const Grid& g : grids_) {
+    if (g.count == 0 || !(g.trigger || e.trigger)) continue;
+    if (all || (g.group & e.mask)) walk(g);
+  }
 }
 
 // Room for `count` more queries' stamps.
@@ -459,11 +483,13 @@ void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& 
 // Moved entries whose cells, grid or size class changed go to their new place.
 void TriggerPairs::PlaceMoved() {
   for (uint32_t k : moved_) {
-    if (!entries_[k].live) continue;
+    const Entry& e = entries_[k];
+    if (!e.live) continue;
     Cells c;
     const Placement& p = placed_[k];
-    bool large = !CellsOf(entries_[k], c);
-    if (p.grid == 1 + entries_[k].trigger && p.large == large && (large || SameCells(c, p.cells))) continue;
+    bool large = !CellsOf(e, c);
+    const bool sameGrid = p.grid != 0 && grids_[p.grid - 1].group == e.group && grids_[p.grid - 1].trigger == e.trigger;
+    if (sameGrid && p.large == large && (large || SameCells(c, p.cells))) continue;
     Unplace(k);
     Place(k);
   }
@@ -484,14 +510,17 @@ void TriggerPairs::CloseRun(Writer& w) {
 }
 
 // The pair's report for this step (enter, stay or leave; none while apart),
-// and the pair kept for the next. Inlined: it runs once per pair.
-[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now) {
-  if (now || p.overlapping) {
-    PhysicsEvent::Kind kind = !now ? PhysicsEvent::kTriggerExit
-                              : p.overlapping ? PhysicsEvent::kTriggerStay
-                                              : PhysicsEvent::kTriggerEnter;
-    *w.ev++ = {kind, hot_[p.a].collider, hot_[p.b].collider};
-  }
+// and the pair kept for the next. Inlined: it runs once per pair. The report
+// is written whatever it is and counted only when there is one, without a
+// branch: the list has room for one report per pair, and a pair writes where
+// the next one would.
+[[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b) {
+  // By (now, was): apart, left, entered, stayed.
+  static constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTriggerExit,
+                                                   PhysicsEvent::kTriggerEnter, PhysicsEvent::kTriggerStay};
+  const unsigned was = p.overlapping;
+  *w.ev = {kKinds[unsigned(now) * 2 + was], a, b};
+  w.ev += unsigned(now) | was;
   p.overlapping = now;
   w.overlaps += now;
   if (p.a != w.runSlot) {
@@ -511,6 +540,17 @@ void TriggerPairs::Finish(EventList& out, Writer& w) {
   pairs_.swap(next_);
 }
 
+// What the pass over the kept pairs asks of each entry, a byte a slot, so
+// that a pair asks it of both in one test.
+void TriggerPairs::NoteStates() {
+  states_.resize(hot_.size());
+  for (size_t k = 0; k < hot_.size(); ++k) {
+    const Hot& h = hot_[k];
+    states_[k] = static_cast<uint8_t>((h.collider ? 0 : kGone) | (h.moved ? kMovedEntry : 0) |
+                                      (h.shapedFor == steps_ ? kShaped : 0));
+  }
+}
+
 // The kept pairs and the fresh ones, merged in key order and tested. A kept
 // pair with a moved entry lives on only if it was found again. The reports are
 // written through a pointer into a list sized for the most there can be, then
@@ -518,6 +558,7 @@ void TriggerPairs::Finish(EventList& out, Writer& w) {
 void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventList& out) {
   const size_t kept = pairs_.size(), found = fresh_.size();
   Writer w = StartWriting(out, kept + found);
+  NoteStates();
   size_t i = 0, f = 0;
   for (;;) {
     // The kept pairs before the next fresh one, in a loop of their own: they
@@ -525,15 +566,16 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     const uint64_t next = f < found ? fresh_[f].key : ~0ull;
     for (; i < kept && pairs_[i].key < next; ++i) {
       const Pair p = pairs_[i];
+      const uint8_t state = states_[p.a] | states_[p.b];
       const Hot& a = hot_[p.a];
       const Hot& b = hot_[p.b];
-      if (!a.collider || !b.collider) continue;  // removed, its leave already sent
-      if (a.moved || b.moved) {
-        if (p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
+      if (state & (kGone | kMovedEntry)) {
+        // Removed: its leave already sent. Moved: it lives on only if found again.
+        if (!(state & kGone) && p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      const bool unchanged = a.shapedFor != steps_ && b.shapedFor != steps_;
-      Settle(w, p, unchanged ? bool(p.overlapping) : Overlap(p.a, p.b, analytic, narrow, context));
+      Settle(w, p, state & kShaped ? Overlap(p.a, p.b, analytic, narrow, context) : bool(p.overlapping), a.collider,
+             b.collider);
     }
     if (f == found) break;
     Pair p = fresh_[f++];
@@ -542,7 +584,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
       const Pair& last = pairs_[i++];
       p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
     }
-    Settle(w, p, Overlap(p.a, p.b, analytic, narrow, context));
+    Settle(w, p, Overlap(p.a, p.b, analytic, narrow, context), hot_[p.a].collider, hot_[p.b].collider);
   }
   Finish(out, w);
 }
@@ -570,7 +612,7 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
     bool now = verdicts_[k] == kUnchanged   ? p.overlapping
                : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
                                             : verdicts_[k] == kYes;
-    Settle(w, p, now);
+    Settle(w, p, now, hot_[p.a].collider, hot_[p.b].collider);
   }
   Finish(out, w);
 }

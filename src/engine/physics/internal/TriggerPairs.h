@@ -96,15 +96,21 @@ class TriggerPairs {
     int x0, z0, x1, z1;
   };
   // A uniform grid over x and z (levels are wide rather than tall) of the
-  // padded bounds, one for triggers and one for solids; kept from step to step,
-  // only moved entries change cells. Entries spanning many cells, or with
-  // bounds far out, are kept in a list and compared with everything.
+  // padded bounds, one per layer for triggers and one per layer for solids;
+  // kept from step to step, only moved entries change cells. A search for an
+  // entry's pairs walks only the grids of layers its own layer meets: a
+  // crowd's range volumes do not walk past each other's, nor bolts past
+  // them. Entries spanning many cells, or with bounds far out, are kept in a
+  // list and compared with everything.
   struct Node {
     uint32_t slot, next;
   };
   struct Grid {
     std::vector<uint32_t> heads;  // per bucket: its first node
     std::vector<uint32_t> large;
+    int group = 0;       // the layer bit of its entries
+    bool trigger = false;
+    uint32_t count = 0;  // entries placed in it
   };
   struct Placement {
     Cells cells{};
@@ -115,6 +121,8 @@ class TriggerPairs {
   void MarkMoved(uint32_t slot);
   bool CellsOf(const Entry& e, Cells& c) const;
   uint32_t Bucket(int x, int z) const;
+  // The grid of the entry's layer and kind, made when first needed.
+  uint8_t GridOf(const Entry& e);
   bool GridStale() const;
   void Rebuild();
   void Place(uint32_t slot);
@@ -135,6 +143,7 @@ class TriggerPairs {
   static void SortByKey(PairList& pairs, PairList& scratch);
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
+  void NoteStates();
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
   void Merge();
@@ -155,12 +164,14 @@ class TriggerPairs {
   Writer StartWriting(EventList& out, size_t most);
   void CloseRun(Writer& w);
   void StartQueries(Stamps& stamps, size_t count) const;
+  // `all`: every grid that may hold a partner, whatever the layers: a
+  // removal looks everywhere, so that no pair of its entry escapes its leave.
   template <class F>
-  void ForEachNear(uint32_t k, Stamps& stamps, F&& f) const;
+  void ForEachNear(uint32_t k, Stamps& stamps, F&& f, bool all = false) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
   bool Unchanged(const Pair& p) const;
-  void Settle(Writer& w, Pair p, bool now);
+  void Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b);
   void Finish(EventList& out, Writer& w);
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
   uint8_t Closed(uint32_t a, uint32_t b, bool analytic) const;
@@ -178,6 +189,7 @@ class TriggerPairs {
   // only leave among them), and each one's verdict.
   PairList work_;
   std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
+  std::vector<uint8_t, NoInitAllocator<uint8_t>> states_;  // per slot, for TestPairs (see NoteStates)
   size_t overlaps_ = 0;
   size_t live_ = 0;
 
@@ -185,7 +197,7 @@ class TriggerPairs {
   uint32_t bucketMask_ = 0;
   size_t builtFor_ = 0;       // live entries when the grid was built
   uint32_t steps_ = 0;
-  Grid grids_[2];             // solids, triggers
+  std::vector<Grid> grids_;   // by layer and kind, in the order first needed
   std::vector<Node> nodes_;
   uint32_t freeNode_ = ~0u;
   std::vector<Placement> placed_;
