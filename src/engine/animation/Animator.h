@@ -98,11 +98,17 @@ class Animator : public Component {
   static constexpr int kRoot = -2;
   // A held channel's keys all carry one value, so between its first and
   // last key it samples to `held`, the same bits at every time.
+  // Where the last write found each channel's keys, so the next frame's
+  // time starts its search there.
+  struct KeyHints {
+    uint32_t position = 0, rotation = 0, scale = 0;
+  };
   struct ClipBinding {
     const AnimationClip* clip = nullptr;
     std::vector<int> slots;  // per curve
     std::vector<uint8_t> heldMask;  // per curve, of Channel bits
     std::vector<LocalPose> held;    // per curve
+    std::vector<KeyHints> hints;    // per curve
   };
   struct Playing {
     int state = -1;
@@ -150,7 +156,7 @@ class Animator : public Component {
   void Take(const AnimatorTransition& t);
   void Advance(Playing& p, float step) const;
   int SlotFor(std::string_view name);
-  const ClipBinding& BindingFor(const AnimationClip& clip);
+  ClipBinding& BindingFor(const AnimationClip& clip);
   void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   static LocalPose RawSample(const BoneCurve& c, float t);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
@@ -161,6 +167,7 @@ class Animator : public Component {
   void WritePose();
   void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);
+  bool AsksForIK();
   void RunIK();
   void CollectEvents(const Playing& p);
   void FireEvents();

@@ -87,7 +87,11 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
 }
 
 Quaternion Quaternion::Normalize(Quaternion q) {
-  float m = std::sqrt(Dot(q, q));
+  // A unit length of exactly 1 divides by 1: the same bits, without the
+  // root and the divisions (most rotations passed in are normalized already).
+  const float d = Dot(q, q);
+  if (d == 1.0f) return q;
+  float m = std::sqrt(d);
   if (m < Mathf::Epsilon) return identity();
   return {q.x / m, q.y / m, q.z / m, q.w / m};
 }
