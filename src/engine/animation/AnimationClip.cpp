@@ -38,7 +38,7 @@ size_t HintedUpperKey(const std::vector<Key>& keys, float t, uint32_t& hint) {
   return i;
 }
 
-Vector3 SampleAt(const std::vector<Vector3Key>& keys, size_t i, float t) {
+[[gnu::always_inline]] inline Vector3 SampleAt(const std::vector<Vector3Key>& keys, size_t i, float t) {
   if (i == 0) return keys.front().value;
   if (i >= keys.size()) return keys.back().value;
   const Vector3Key& a = keys[i - 1];
@@ -47,7 +47,7 @@ Vector3 SampleAt(const std::vector<Vector3Key>& keys, size_t i, float t) {
   return Vector3::LerpUnclamped(a.value, b.value, span > 0.0f ? (t - a.time) / span : 1.0f);
 }
 
-Quaternion SampleAt(const std::vector<RotationKey>& keys, size_t i, float t) {
+[[gnu::always_inline]] inline Quaternion SampleAt(const std::vector<RotationKey>& keys, size_t i, float t) {
   if (i == 0) return keys.front().value;
   if (i >= keys.size()) return keys.back().value;
   const RotationKey& a = keys[i - 1];

@@ -428,6 +428,21 @@ void Animator::WriteCurrent() {
   if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
 }
 
+void Animator::Prefetch(int level) const {
+  switch (level) {
+    case 2:
+      __builtin_prefetch(&slots_);
+      break;
+    case 1:
+      for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
+      break;
+    default:
+      for (const Slot& slot : slots_) slot.bone.Prefetch();
+      break;
+  }
+}
+
 // ---- sampling ahead ----
 
 void Animator::PlanAhead(float dt, size_t& used) {

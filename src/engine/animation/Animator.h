@@ -76,6 +76,13 @@ class Animator : public Component {
   // those values only where its clip and time are exactly the planned ones,
   // so results are bit for bit those of sampling in place; each Evaluate
   // that does adds one to `used`. DropAhead forgets them.
+  // Starts loading what the next evaluation reads, one level of it per
+  // call, for a walk over many animators: level 2 the animator's bone list
+  // header, 1 the list itself, 0 each bone's transform. Called with 2, 1, 0
+  // on successive animators ahead of their evaluation, each level finds the
+  // one it reads loaded already. Only a hint; it changes nothing.
+  void Prefetch(int level) const;
+
   void PlanAhead(float dt, size_t& used);
   void SampleAhead();
   void DropAhead();
