@@ -86,12 +86,8 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
   return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::Normalize(Quaternion q) {
-  // A unit length of exactly 1 divides by 1: the same bits, without the
-  // root and the divisions (most rotations passed in are normalized already).
-  const float d = Dot(q, q);
-  if (d == 1.0f) return q;
-  float m = std::sqrt(d);
+Quaternion Quaternion::DivideByLength(Quaternion q) {
+  float m = std::sqrt(Dot(q, q));
   if (m < Mathf::Epsilon) return identity();
   return {q.x / m, q.y / m, q.z / m, q.w / m};
 }

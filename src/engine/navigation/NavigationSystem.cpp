@@ -221,7 +221,11 @@ namespace {
 // Agents and their transforms lie apart in memory: a walk over them starts
 // loading an agent four ahead and, once that has arrived, its transform two
 // ahead. Only a hint.
+// A few agents stay in the cache from frame to frame.
+constexpr size_t kPrefetchFrom = 64;
+
 void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
+  if (agents.size() < kPrefetchFrom) return;
   if (i + 4 < agents.size()) __builtin_prefetch(agents[i + 4]);
   if (i + 2 < agents.size()) {
     const char* t = reinterpret_cast<const char*>(&agents[i + 2]->transform());
