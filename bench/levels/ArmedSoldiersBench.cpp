@@ -36,6 +36,7 @@
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Engine.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -168,6 +169,36 @@ void BM_ArmedSoldiersCounted(benchmark::State& state) {
 BENCHMARK(BM_ArmedSoldiersCounted)
     ->ArgsProduct({{1000}, {60, 120}})
     ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What the soldiers' avoidance setting costs (their templates use low, 1):
+// the same battle on one thread with every agent set to quality Q (0 none,
+// 1 low, 2 medium, 3 high) before the warm-up. A design figure, not a goal:
+// the soldiers walk differently at other settings.
+//   BM_ArmedSoldiersAvoidance/N/Q
+void BM_ArmedSoldiersAvoidance(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)), 1);
+  if (!battle.ok) {
+    state.SkipWithError("the navigation mesh did not build");
+    return;
+  }
+  for (nox::NavMeshAgent* agent : battle.engine.FindObjectsOfType<nox::NavMeshAgent>())
+    agent->avoidance = static_cast<nox::AvoidanceQuality>(state.range(1));
+  battle.engine.RunSeconds(3.0f, kFrame);
+  std::vector<double> frames;
+  frames.reserve(1 << 16);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    battle.engine.RunFrame(kFrame);
+    frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
+  state.counters["frame_median_ms"] = frames[frames.size() / 2];
+  state.counters["alerted"] = static_cast<double>(battle.Alerted());
+}
+BENCHMARK(BM_ArmedSoldiersAvoidance)
+    ->ArgsProduct({{1000}, {0, 1, 3}})
+    ->Iterations(300)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

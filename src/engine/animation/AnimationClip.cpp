@@ -22,8 +22,23 @@ float AnimationClip::WrapTime(float t) const {
   return Mathf::Clamp(t, 0.0f, length);
 }
 
-Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t) {
-  size_t i = UpperKey(keys, t);
+namespace {
+
+// Whether i is the index of the first key after t, as UpperKey finds it.
+template <class Key>
+bool IsUpperKey(const std::vector<Key>& keys, float t, size_t i) {
+  return i <= keys.size() && (i == keys.size() || t < keys[i].time) && (i == 0 || !(t < keys[i - 1].time));
+}
+
+template <class Key>
+size_t HintedUpperKey(const std::vector<Key>& keys, float t, uint32_t& hint) {
+  size_t i = hint;
+  if (!IsUpperKey(keys, t, i) && !IsUpperKey(keys, t, ++i)) i = UpperKey(keys, t);
+  hint = static_cast<uint32_t>(i);
+  return i;
+}
+
+[[gnu::always_inline]] inline Vector3 SampleAt(const std::vector<Vector3Key>& keys, size_t i, float t) {
   if (i == 0) return keys.front().value;
   if (i >= keys.size()) return keys.back().value;
   const Vector3Key& a = keys[i - 1];
@@ -32,14 +47,29 @@ Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t) {
   return Vector3::LerpUnclamped(a.value, b.value, span > 0.0f ? (t - a.time) / span : 1.0f);
 }
 
-Quaternion AnimationClip::Sample(const std::vector<RotationKey>& keys, float t) {
-  size_t i = UpperKey(keys, t);
+[[gnu::always_inline]] inline Quaternion SampleAt(const std::vector<RotationKey>& keys, size_t i, float t) {
   if (i == 0) return keys.front().value;
   if (i >= keys.size()) return keys.back().value;
   const RotationKey& a = keys[i - 1];
   const RotationKey& b = keys[i];
   float span = b.time - a.time;
   return Quaternion::Slerp(a.value, b.value, span > 0.0f ? (t - a.time) / span : 1.0f);
+}
+
+}  // namespace
+
+Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t) { return SampleAt(keys, UpperKey(keys, t), t); }
+
+Quaternion AnimationClip::Sample(const std::vector<RotationKey>& keys, float t) {
+  return SampleAt(keys, UpperKey(keys, t), t);
+}
+
+Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t, uint32_t& hint) {
+  return SampleAt(keys, HintedUpperKey(keys, t, hint), t);
+}
+
+Quaternion AnimationClip::Sample(const std::vector<RotationKey>& keys, float t, uint32_t& hint) {
+  return SampleAt(keys, HintedUpperKey(keys, t, hint), t);
 }
 
 }  // namespace nox

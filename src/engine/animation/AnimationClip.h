@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ class AnimationClip : public Asset {
 
   static Vector3 Sample(const std::vector<Vector3Key>& keys, float t);
   static Quaternion Sample(const std::vector<RotationKey>& keys, float t);
+  // The same values; `hint` holds where the keys of the last call's time
+  // were found, so a time that stays between them or moves on to the next
+  // pair finds them without a search.
+  static Vector3 Sample(const std::vector<Vector3Key>& keys, float t, uint32_t& hint);
+  static Quaternion Sample(const std::vector<RotationKey>& keys, float t, uint32_t& hint);
 };
 
 }  // namespace nox

@@ -239,7 +239,6 @@ void Animator::Advance(Playing& p, float step) const {
 void Animator::Evaluate(float dt) {
   usedAhead_ = false;
   if (!controller_ || controller_->states.empty()) return;
-  std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();  // events may swap the controller
   if (values_.size() != controller_->parameters.size()) ResetParameters();
   if (current_.state < 0) Enter(current_, Mathf::Clamp(controller_->defaultState, 0, static_cast<int>(controller_->states.size()) - 1));
 
@@ -267,6 +266,11 @@ void Animator::Evaluate(float dt) {
     current_ = next_;
     fading_ = false;
   }
+  // Behaviours asked for goals, and event receivers, may swap the
+  // controller; the clips the pending events point into stay alive until the
+  // last one is raised. Nothing before calls out of the animator.
+  std::shared_ptr<AnimatorController> hold;
+  if (AsksForIK() || !pending_.empty()) hold = controller_.sharedTyped();
   RunIK();
   FireEvents();
 }
@@ -290,8 +294,8 @@ int Animator::SlotFor(std::string_view name) {
   return static_cast<int>(slots_.size() - 1);
 }
 
-const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
-  for (const ClipBinding& b : bindings_)
+Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
+  for (ClipBinding& b : bindings_)
     if (b.clip == &clip) return b;
   ClipBinding b;
   b.clip = &clip;
@@ -305,6 +309,7 @@ const Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     b.heldMask.push_back(mask);
     b.held.push_back(held);
   }
+  b.hints.resize(clip.curves.size());
   bindings_.push_back(std::move(b));
   return bindings_.back();
 }
@@ -384,7 +389,7 @@ void Animator::WritePose() {
 void Animator::WriteCurrent() {
   const AnimationClip* clip = ClipOf(current_);
   if (!clip) return;
-  const ClipBinding& binding = BindingFor(*clip);
+  ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
   if (const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true)) {
     for (size_t i = 0; i < clip->curves.size(); ++i) {
@@ -402,15 +407,17 @@ void Animator::WriteCurrent() {
     const BoneCurve& c = clip->curves[i];
     const uint8_t held = binding.heldMask[i];
     const LocalPose& value = binding.held[i];
+    KeyHints& hint = binding.hints[i];
     // The same values as WriteSample gives, written as they are sampled.
     if (!c.position.empty())
-      UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t) : AnimationClip::Sample(c.position, t));
+      UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t)
+                                             : AnimationClip::Sample(c.position, t, hint.position));
     if (!c.rotation.empty()) {
-      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t);
+      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t, hint.rotation);
       UpdateLocalRotation(*bone, q.normalized());
     }
     if (!c.scale.empty())
-      UpdateLocalScale(*bone, held & kScale ? HeldSample(c.scale, value.scale, t) : AnimationClip::Sample(c.scale, t));
+      UpdateLocalScale(*bone, held & kScale ? HeldSample(c.scale, value.scale, t) : AnimationClip::Sample(c.scale, t, hint.scale));
   }
 }
 
@@ -419,6 +426,21 @@ void Animator::WriteCurrent() {
   if (!c.position.empty()) UpdateLocalPosition(bone, v.position);
   if (!c.rotation.empty() && !SameBits(stored, bone.localRotation())) bone.SetNormalizedLocalRotation(stored);
   if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
+}
+
+void Animator::Prefetch(int level) const {
+  switch (level) {
+    case 2:
+      __builtin_prefetch(&slots_);
+      break;
+    case 1:
+      for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
+        __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
+      break;
+    default:
+      for (const Slot& slot : slots_) slot.bone.Prefetch();
+      break;
+  }
 }
 
 // ---- sampling ahead ----
@@ -520,15 +542,19 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) {
   return s >= 0 ? slots_[static_cast<size_t>(s)].bone.get() : nullptr;
 }
 
-void Animator::RunIK() {
-  const auto& components = sceneObject().components();
+bool Animator::AsksForIK() {
   if (ikScanVersion_ != sceneObject().componentsVersion()) {
     ikScanVersion_ = sceneObject().componentsVersion();
     hasIKListener_ = false;
-    for (const auto& c : components)
+    for (const auto& c : sceneObject().components())
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) hasIKListener_ = hasIKListener_ || b->Handles(Behaviour::kAnimatorIK);
   }
-  if (!hasIKListener_) return;
+  return hasIKListener_;
+}
+
+void Animator::RunIK() {
+  if (!hasIKListener_) return;  // as AsksForIK found it just before
+  const auto& components = sceneObject().components();
   bool asked = false;
   for (size_t i = 0; i < components.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(components[i].get());

@@ -76,6 +76,13 @@ class Animator : public Component {
   // those values only where its clip and time are exactly the planned ones,
   // so results are bit for bit those of sampling in place; each Evaluate
   // that does adds one to `used`. DropAhead forgets them.
+  // Starts loading what the next evaluation reads, one level of it per
+  // call, for a walk over many animators: level 2 the animator's bone list
+  // header, 1 the list itself, 0 each bone's transform. Called with 2, 1, 0
+  // on successive animators ahead of their evaluation, each level finds the
+  // one it reads loaded already. Only a hint; it changes nothing.
+  void Prefetch(int level) const;
+
   void PlanAhead(float dt, size_t& used);
   void SampleAhead();
   void DropAhead();
@@ -98,11 +105,17 @@ class Animator : public Component {
   static constexpr int kRoot = -2;
   // A held channel's keys all carry one value, so between its first and
   // last key it samples to `held`, the same bits at every time.
+  // Where the last write found each channel's keys, so the next frame's
+  // time starts its search there.
+  struct KeyHints {
+    uint32_t position = 0, rotation = 0, scale = 0;
+  };
   struct ClipBinding {
     const AnimationClip* clip = nullptr;
     std::vector<int> slots;  // per curve
     std::vector<uint8_t> heldMask;  // per curve, of Channel bits
     std::vector<LocalPose> held;    // per curve
+    std::vector<KeyHints> hints;    // per curve
   };
   struct Playing {
     int state = -1;
@@ -150,7 +163,7 @@ class Animator : public Component {
   void Take(const AnimatorTransition& t);
   void Advance(Playing& p, float step) const;
   int SlotFor(std::string_view name);
-  const ClipBinding& BindingFor(const AnimationClip& clip);
+  ClipBinding& BindingFor(const AnimationClip& clip);
   void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   static LocalPose RawSample(const BoneCurve& c, float t);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
@@ -161,6 +174,7 @@ class Animator : public Component {
   void WritePose();
   void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);
+  bool AsksForIK();
   void RunIK();
   void CollectEvents(const Playing& p);
   void FireEvents();

@@ -155,7 +155,13 @@ void Engine::RunStarts() {
 void Engine::CallList(List list) {
   std::vector<Behaviour*>& v = lists_[list];
   const size_t n = v.size();  // behaviours added during the walk wait for the next frame
+  // Behaviours lie apart in memory: in a long list each call's first load
+  // (its class's table) is started a few behaviours ahead. Only a hint; a
+  // short list stays in the cache from frame to frame.
+  constexpr size_t kAhead = 4, kPrefetchFrom = 256;
+  const size_t prefetchEnd = n >= kPrefetchFrom ? n - kAhead : 0;
   for (size_t i = 0; i < n; ++i) {
+    if (i < prefetchEnd) __builtin_prefetch(v[i + kAhead]);
     Behaviour* b = v[i];
     if (!b) continue;
     try {

@@ -86,7 +86,7 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
   return d > 0.999999f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::Normalize(Quaternion q) {
+Quaternion Quaternion::DivideByLength(Quaternion q) {
   float m = std::sqrt(Dot(q, q));
   if (m < Mathf::Epsilon) return identity();
   return {q.x / m, q.y / m, q.z / m, q.w / m};

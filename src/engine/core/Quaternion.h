@@ -33,7 +33,10 @@ struct Quaternion {
   static Quaternion Lerp(Quaternion a, Quaternion b, float t);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
-  static Quaternion Normalize(Quaternion q);
+  // A length of exactly 1 divides by 1: the same bits without the root and
+  // the divisions, and most rotations passed in are unit already.
+  static Quaternion Normalize(Quaternion q) { return Dot(q, q) == 1.0f ? q : DivideByLength(q); }
+  static Quaternion DivideByLength(Quaternion q);  // identity for a near-zero length
 
   // Euler angles in degrees, each in [0, 360).
   Vector3 eulerAngles() const;

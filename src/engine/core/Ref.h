@@ -42,6 +42,15 @@ class RefBase {
   bool destroyed() const { return life_ != nullptr && !life_->alive; }
   Object* object() const { return alive() ? obj_ : nullptr; }
   void Reset(Object* o = nullptr) { Reset(o, o ? o->lifeBlock() : nullptr); }
+  // Starts loading what alive() reads and the target's first two cache
+  // lines, for a walk over many references that would otherwise wait on each
+  // in turn. Only a hint: nothing is read, so a destroyed target is harmless.
+  void Prefetch() const {
+    if (!obj_) return;
+    __builtin_prefetch(life_);
+    __builtin_prefetch(obj_);
+    __builtin_prefetch(reinterpret_cast<const char*>(obj_) + 64);
+  }
 
  protected:
   void Reset(Object* o, LifeBlock* l) {

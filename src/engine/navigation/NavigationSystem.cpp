@@ -216,13 +216,39 @@ void NavigationSystem::Join() {
   split_ = false;
 }
 
+namespace {
+
+// Agents and their transforms lie apart in memory: a walk over them starts
+// loading an agent four ahead and, once that has arrived, its transform two
+// ahead. Only a hint.
+// A few agents stay in the cache from frame to frame.
+constexpr size_t kPrefetchFrom = 64;
+
+void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
+  if (agents.size() < kPrefetchFrom) return;
+  if (i + 4 < agents.size()) __builtin_prefetch(agents[i + 4]);
+  if (i + 2 < agents.size()) {
+    const char* t = reinterpret_cast<const char*>(&agents[i + 2]->transform());
+    __builtin_prefetch(t);
+    __builtin_prefetch(t + 64);
+  }
+}
+
+}  // namespace
+
 void NavigationSystem::Animate(float dt) {
   if (!crowd_ || agents_.empty() || dt <= 0.0f) return;
   ChooseSplit();
-  for (NavMeshAgent* a : agents_) a->BeforeCrowdUpdate();
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    PrefetchAhead(agents_, i);
+    agents_[i]->BeforeCrowdUpdate();
+  }
   if (split_) regions_->Step(agents_, engine_.workers(), dt);
   else crowd_->update(dt, nullptr);
-  for (NavMeshAgent* a : agents_) a->AfterCrowdUpdate(dt);
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    PrefetchAhead(agents_, i);
+    agents_[i]->AfterCrowdUpdate(dt);
+  }
 }
 
 }  // namespace nox

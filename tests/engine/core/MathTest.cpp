@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/Mathf.h"
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Quaternion.h"
@@ -65,6 +67,21 @@ TEST(Rotation, LookRotation) {
   // Degenerate inputs give a usable rotation, never NaN.
   EXPECT_TRUE(Quaternion::LookRotation(Vector3::zero()) == Quaternion::identity());
   ExpectNear(Quaternion::LookRotation(Vector3::up()) * Vector3::forward(), Vector3::up());
+}
+
+// Normalising returns a rotation of length exactly 1 as it is; that must be
+// the very bits dividing by the length gives, signed zeros included, and
+// anything else is still divided.
+TEST(Rotation, NormalizeGivesTheDividedBits) {
+  const Quaternion cases[] = {
+      {0, 0, 0, 1},        {-0.0f, 0, -0.0f, -1}, {1, 0, 0, 0},      {0.5f, 0.5f, 0.5f, 0.5f},
+      Quaternion::Euler(10, 20, 30), Quaternion::Euler(10, 20, 30).normalized(),
+      {0.1f, 0.2f, 0.3f, 0.93f}, {0, 0, 0, 2},  {1e-9f, 0, 0, 0},  {0, 0, 0, 0}};
+  for (const Quaternion& q : cases) {
+    const Quaternion got = Quaternion::Normalize(q), want = Quaternion::DivideByLength(q);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << q.x << " " << q.y << " " << q.z << " " << q.w;
+  }
+  EXPECT_EQ(Quaternion::Normalize({0, 0, 0, 2}).w, 1.0f);
 }
 
 TEST(Rotation, LerpAngleAxisAndInverse) {
