@@ -13,6 +13,7 @@ class GpuMesh {
   GpuMesh& operator=(const GpuMesh&) = delete;
 
   void Draw() const;
+  size_t triangles() const { return static_cast<size_t>(count_) / 3; }
 
  private:
   const GlApi& gl_;

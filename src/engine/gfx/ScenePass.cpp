@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/gfx/Primitives.h"
 #include "engine/gfx/Shaders.h"
 
 namespace nox {
@@ -49,6 +48,16 @@ bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.co
 
 bool Pictured(Surface s) { return s == Surface::Wall || s == Surface::Crate; }
 
+// The radius of the mesh's outline on screen, in pixels: the largest half
+// axis of a sphere or capsule (its caps curve along y too), the round half
+// axes of a cylinder, over the distance along the view.
+float OutlinePixels(const MeshDraw& m, float w, float pixelsPerUnit) {
+  if (w <= 0.0f) return 1e30f;
+  const float across = std::max(ColumnLength(m.world, 0), ColumnLength(m.world, 2));
+  const float size = m.shape == MeshKind::Cylinder ? across : std::max(across, ColumnLength(m.world, 1));
+  return 0.5f * size * pixelsPerUnit / w;
+}
+
 }  // namespace
 
 bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
@@ -79,11 +88,13 @@ bool ScenePass::Init(std::string& error) {
   if (!plainClipped_.Build("lit clipped", Shaders::kLitClippedFragment, error)) return false;
   if (!picturedClipped_.Build("lit pictured clipped", Shaders::kLitPictureClippedFragment, error)) return false;
   if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
-  meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
-  meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
-  meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
-  meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
-  meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const auto kind = static_cast<MeshKind>(k);
+    for (int level = 0; level < MeshDetail::kLevels; ++level)
+      if (MeshDetail::Round(kind) || level == MeshDetail::kFinest)
+        meshes_[k][level] = std::make_unique<GpuMesh>(gl_, MeshDetail::Make(kind, level));
+  }
+  levels_.reserve(1024);
   plainNear_.reserve(512);
   picturedNear_.reserve(128);
   blended_.reserve(128);
@@ -91,20 +102,26 @@ bool ScenePass::Init(std::string& error) {
   return true;
 }
 
-void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
+void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp, float pixelsPerUnit) {
   plainNear_.clear();
   picturedNear_.clear();
   blended_.clear();
   overlays_.clear();
+  levels_.assign(list.meshes.size(), static_cast<uint8_t>(MeshDetail::kFinest));
   for (uint32_t i = 0; i < list.meshes.size(); ++i) {
     const MeshDraw& m = list.meshes[i];
-    if (!meshes_[static_cast<size_t>(m.shape)] || m.dissolve >= 1.0f || !InView(vp, m.world)) continue;
+    const auto kind = static_cast<size_t>(m.shape);
+    if (kind >= meshes_.size() || m.dissolve >= 1.0f || !InView(vp, m.world)) continue;
+    // The clip-space w of the centre grows with the distance along the view.
+    const float w = vp.at(3, 0) * m.world.at(0, 3) + vp.at(3, 1) * m.world.at(1, 3) +
+                    vp.at(3, 2) * m.world.at(2, 3) + vp.at(3, 3);
+    // An overlay has its body's matrix, so it gets the body's level and
+    // lies exactly on it.
+    if (roundDetail_ && MeshDetail::Round(m.shape))
+      levels_[i] = static_cast<uint8_t>(MeshDetail::LevelFor(OutlinePixels(m, w, pixelsPerUnit)));
     if (m.overlay) {
       overlays_.push_back(i);
     } else if (Opaque(m)) {
-      // The clip-space w of the centre grows with the distance along the view.
-      const float w = vp.at(3, 0) * m.world.at(0, 3) + vp.at(3, 1) * m.world.at(1, 3) +
-                      vp.at(3, 2) * m.world.at(2, 3) + vp.at(3, 3);
       (Pictured(m.surface) ? picturedNear_ : plainNear_).push_back({w, i});
     } else {
       blended_.push_back(i);
@@ -114,8 +131,10 @@ void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
   std::sort(picturedNear_.begin(), picturedNear_.end());
 }
 
-void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection) {
-  Sort(list, viewProjection);
+void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection, int pixelHeight) {
+  // Pixels per world unit across the view at a clip-space w of 1.
+  const float pixelsPerUnit = list.view.projection.at(1, 1) * 0.5f * static_cast<float>(pixelHeight);
+  Sort(list, viewProjection, pixelsPerUnit);
   floor_ = floorInClear_ ? ClearedFloor::Find(list, viewProjection, plainNear_) : ClearedFloor{};
 }
 
@@ -133,7 +152,7 @@ void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProje
   gl_.Uniform1i(p.picture, 0);
 }
 
-void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
+void ScenePass::DrawMesh(const Program& p, const MeshDraw& m, uint32_t index) {
   gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, m.world.m);
   float normal[9];
   NormalMatrix(m.world, normal);
@@ -145,8 +164,10 @@ void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
   const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
   gl_.Uniform1f(p.body, size <= kBodySize ? 1.0f : 0.0f);
   if (Pictured(m.surface)) textures_.Bind(m.surface, 0);
-  meshes_[static_cast<size_t>(m.shape)]->Draw();
+  const GpuMesh& mesh = *meshes_[static_cast<size_t>(m.shape)][levels_[index]];
+  mesh.Draw();
   ++drawn_;
+  triangles_ += mesh.triangles();
 }
 
 // With the ground in the clear, meshes reaching below its top are cut off
@@ -163,7 +184,7 @@ bool ScenePass::UnderFloor(uint32_t index, const MeshDraw& m) const {
 }
 
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
-  drawn_ = 0;
+  drawn_ = triangles_ = 0;
   current_ = nullptr;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.Enable(GL_CULL_FACE);
@@ -179,16 +200,16 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
       if (UnderFloor(i, list.meshes[i])) continue;
       Program& p = OpaqueProgram(list.meshes[i]);
       Use(p, list, viewProjection);
-      DrawMesh(p, list.meshes[i]);
+      DrawMesh(p, list.meshes[i], i);
     }
   }
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
   for (uint32_t i : blended_)
-    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i], i);
   gl_.DepthFunc(GL_LEQUAL);
   for (uint32_t i : overlays_)
-    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i], i);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_CULL_FACE);
 }

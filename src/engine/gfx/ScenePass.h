@@ -8,6 +8,7 @@
 #include "engine/gfx/ClearedFloor.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/GpuMesh.h"
+#include "engine/gfx/MeshDetail.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/SurfaceTextures.h"
 
@@ -32,17 +33,23 @@ class ScenePass {
   // Reads the surface pictures from a texture folder; see SurfaceTextures.
   bool LoadTextures(const std::string& folder, std::string& error) { return textures_.Load(folder, error); }
   const SurfaceTextures& textures() const { return textures_; }
-  // Sorts the frame's meshes and decides whether the ground goes in the
-  // clear; before the clear, then Draw.
-  void Prepare(const DrawList& list, const Matrix4x4& viewProjection);
+  // Sorts the frame's meshes, picks the round ones' detail from their size
+  // on a picture `pixelHeight` tall (see MeshDetail) and decides whether the
+  // ground goes in the clear; before the clear, then Draw.
+  void Prepare(const DrawList& list, const Matrix4x4& viewProjection, int pixelHeight);
   void Draw(const DrawList& list, const Matrix4x4& viewProjection);
   // The ground the last Prepare leaves to the clear (inactive when none).
   const ClearedFloor& floor() const { return floor_; }
   // On by default; off draws every ground as a mesh.
   void SetFloorInClear(bool on) { floorInClear_ = on; }
+  // On by default; off draws every round mesh at the finest level.
+  void SetRoundDetail(bool on) { roundDetail_ = on; }
 
-  // Meshes the last Draw sent to GL (after the view test).
+  // Meshes the last Draw sent to GL (after the view test), and their triangles.
   size_t drawn() const { return drawn_; }
+  size_t triangles() const { return triangles_; }
+  // The detail level the last Prepare picked for the list's mesh `index`.
+  int levelOf(size_t index) const { return index < levels_.size() ? levels_[index] : MeshDetail::kFinest; }
 
  private:
   struct Program {
@@ -53,9 +60,9 @@ class ScenePass {
           ambient = -1, dissolve = -1, eye = -1, surface = -1, tileSize = -1, picture = -1, body = -1, floor = -1;
   };
 
-  void Sort(const DrawList& list, const Matrix4x4& viewProjection);
+  void Sort(const DrawList& list, const Matrix4x4& viewProjection, float pixelsPerUnit);
   void Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection);
-  void DrawMesh(const Program& p, const MeshDraw& m);
+  void DrawMesh(const Program& p, const MeshDraw& m, uint32_t index);
   Program& OpaqueProgram(const MeshDraw& m);
   bool UnderFloor(uint32_t index, const MeshDraw& m) const;
 
@@ -63,13 +70,14 @@ class ScenePass {
   Program plain_, pictured_, plainClipped_, picturedClipped_, dissolving_;
   const Program* current_ = nullptr;
   ClearedFloor floor_;
-  bool floorInClear_ = true;
-  std::array<std::unique_ptr<GpuMesh>, kMeshKindCount> meshes_;
+  bool floorInClear_ = true, roundDetail_ = true;
+  std::array<std::array<std::unique_ptr<GpuMesh>, MeshDetail::kLevels>, kMeshKindCount> meshes_;
+  std::vector<uint8_t> levels_;  // per mesh of the list
   SurfaceTextures textures_;
   // Opaque meshes by distance: bodies and glowing ones, then the pictured level.
   std::vector<std::pair<float, uint32_t>> plainNear_, picturedNear_;
   std::vector<uint32_t> blended_, overlays_;
-  size_t drawn_ = 0;
+  size_t drawn_ = 0, triangles_ = 0;
 };
 
 }  // namespace nox
