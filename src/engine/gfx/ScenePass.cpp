@@ -60,8 +60,8 @@ float OutlinePixels(const MeshDraw& m, float w, float pixelsPerUnit) {
 
 }  // namespace
 
-bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
-  if (!shader.Build(name, Shaders::kLitVertex, fragment, error)) return false;
+bool ScenePass::Program::Build(const char* name, const char* vertex, const char* fragment, std::string& error) {
+  if (!shader.Build(name, vertex, fragment, error)) return false;
   model = shader.Uniform("uModel");
   viewProjection = shader.Uniform("uViewProjection");
   normalMatrix = shader.Uniform("uNormalMatrix");
@@ -82,12 +82,19 @@ bool ScenePass::Program::Build(const char* name, const char* fragment, std::stri
 ScenePass::ScenePass(const GlApi& gl)
     : gl_(gl), plain_(gl), pictured_(gl), plainClipped_(gl), picturedClipped_(gl), dissolving_(gl), textures_(gl) {}
 
+ScenePass::~ScenePass() {
+  if (instanceBuffers_[0]) gl_.DeleteBuffers(kInstanceBuffers, instanceBuffers_.data());
+}
+
 bool ScenePass::Init(std::string& error) {
-  if (!plain_.Build("lit", Shaders::kLitFragment, error)) return false;
-  if (!pictured_.Build("lit pictured", Shaders::kLitPictureFragment, error)) return false;
-  if (!plainClipped_.Build("lit clipped", Shaders::kLitClippedFragment, error)) return false;
-  if (!picturedClipped_.Build("lit pictured clipped", Shaders::kLitPictureClippedFragment, error)) return false;
-  if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
+  const char* instanced = Shaders::kLitInstancedVertex;
+  if (!plain_.Build("lit", instanced, Shaders::kLitFragment, error)) return false;
+  if (!pictured_.Build("lit pictured", instanced, Shaders::kLitPictureFragment, error)) return false;
+  if (!plainClipped_.Build("lit clipped", instanced, Shaders::kLitClippedFragment, error)) return false;
+  if (!picturedClipped_.Build("lit pictured clipped", instanced, Shaders::kLitPictureClippedFragment, error))
+    return false;
+  if (!dissolving_.Build("lit dissolving", Shaders::kLitVertex, Shaders::kLitDissolveFragment, error)) return false;
+  gl_.GenBuffers(kInstanceBuffers, instanceBuffers_.data());
   for (int k = 0; k < kMeshKindCount; ++k) {
     const auto kind = static_cast<MeshKind>(k);
     for (int level = 0; level < MeshDetail::kLevels; ++level)
@@ -95,6 +102,9 @@ bool ScenePass::Init(std::string& error) {
         meshes_[k][level] = std::make_unique<GpuMesh>(gl_, MeshDetail::Make(kind, level));
   }
   levels_.reserve(1024);
+  queued_.reserve(512);
+  batches_.reserve(256);
+  instances_.reserve(512);
   plainNear_.reserve(512);
   picturedNear_.reserve(128);
   blended_.reserve(128);
@@ -136,12 +146,82 @@ void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection, i
   const float pixelsPerUnit = list.view.projection.at(1, 1) * 0.5f * static_cast<float>(pixelHeight);
   Sort(list, viewProjection, pixelsPerUnit);
   floor_ = floorInClear_ ? ClearedFloor::Find(list, viewProjection, plainNear_) : ClearedFloor{};
+  MakeBatches(list);
+  UploadInstances();
+}
+
+bool ScenePass::Queued::operator<(const Queued& o) const {
+  if (band != o.band) return band < o.band;
+  if (program != o.program) return program < o.program;
+  if (shape != o.shape) return shape < o.shape;
+  if (level != o.level) return level < o.level;
+  if (surface != o.surface) return surface < o.surface;
+  if (distance != o.distance) return distance < o.distance;
+  return index < o.index;
+}
+
+// Opaque meshes within this much of each other along the view are drawn
+// together by kind; nearer bands still go first.
+constexpr float kBandDepth = 2.0f;
+
+// Bodies before the pictured level, each group near first by bands, and
+// within a band one batch per program, shape, level and picture.
+void ScenePass::MakeBatches(const DrawList& list) {
+  batches_.clear();
+  instances_.clear();
+  Program* programs[] = {&plain_, &plainClipped_, &pictured_, &picturedClipped_};
+  for (const auto& near : {&plainNear_, &picturedNear_}) {
+    queued_.clear();
+    for (const auto& [distance, i] : *near) {
+      const MeshDraw& m = list.meshes[i];
+      if (UnderFloor(i, m)) continue;
+      const Program* p = &OpaqueProgram(m);
+      const auto program = static_cast<uint8_t>(std::find(std::begin(programs), std::end(programs), p) - programs);
+      const float band = std::max(distance, 0.0f) / kBandDepth;
+      queued_.push_back({static_cast<uint32_t>(std::min(band, 1e9f)), program, static_cast<uint8_t>(m.shape),
+                         levels_[i], static_cast<uint8_t>(m.surface), distance, i});
+    }
+    std::sort(queued_.begin(), queued_.end());
+    for (const Queued& q : queued_) {
+      const MeshDraw& m = list.meshes[q.index];
+      // Plain surfaces share a batch whatever their kind; pictures need theirs bound.
+      const Surface picture = Pictured(m.surface) ? m.surface : Surface::Plain;
+      Batch* last = batches_.empty() ? nullptr : &batches_.back();
+      if (!last || last->program != programs[q.program] || last->shape != m.shape || last->level != q.level ||
+          last->surface != picture)
+        batches_.push_back({programs[q.program], m.shape, q.level, picture, static_cast<uint32_t>(instances_.size()), 0});
+      ++batches_.back().count;
+      MeshInstance& r = instances_.emplace_back();
+      std::copy(m.world.m, m.world.m + 16, r.model);
+      NormalMatrix(m.world, r.normal);
+      r.color[0] = m.color.r, r.color[1] = m.color.g, r.color[2] = m.color.b, r.color[3] = m.color.a;
+      const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
+      r.surface[0] = static_cast<float>(m.surface);
+      r.surface[1] = m.tileSize > 0.0f ? m.tileSize : 2.0f;
+      r.surface[2] = size <= kBodySize ? 1.0f : 0.0f;
+    }
+  }
+}
+
+void ScenePass::UploadInstances() {
+  ++frame_;
+  if (instances_.empty()) return;
+  const size_t slot = frame_ % kInstanceBuffers;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffers_[slot]);
+  const size_t bytes = instances_.size() * sizeof(MeshInstance);
+  if (bytes > instanceCapacity_[slot]) {
+    instanceCapacity_[slot] = bytes * 2;
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_[slot]), nullptr, GL_DYNAMIC_DRAW);
+  }
+  gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 }
 
 void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection) {
   if (current_ == &p) return;
   current_ = &p;
   p.shader.Use();
+  if (p.frame == frame_) return;  // a program keeps its uniforms
+  p.frame = frame_;
   gl_.Uniform1f(p.floor, floor_.cut());
   gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   const LightSetup& l = list.light;
@@ -195,13 +275,14 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   gl_.FrontFace(GL_CW);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_BLEND);
-  for (const auto& near : {&plainNear_, &picturedNear_}) {
-    for (const auto& [distance, i] : *near) {
-      if (UnderFloor(i, list.meshes[i])) continue;
-      Program& p = OpaqueProgram(list.meshes[i]);
-      Use(p, list, viewProjection);
-      DrawMesh(p, list.meshes[i], i);
-    }
+  const GLuint instances = instanceBuffers_[frame_ % kInstanceBuffers];
+  for (const Batch& b : batches_) {
+    Use(*b.program, list, viewProjection);
+    if (Pictured(b.surface)) textures_.Bind(b.surface, 0);
+    const GpuMesh& mesh = *meshes_[static_cast<size_t>(b.shape)][b.level];
+    mesh.DrawInstanced(instances, b.first * sizeof(MeshInstance), static_cast<GLsizei>(b.count));
+    drawn_ += b.count;
+    triangles_ += mesh.triangles() * b.count;
   }
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);

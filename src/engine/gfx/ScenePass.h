@@ -29,6 +29,9 @@ namespace nox {
 class ScenePass {
  public:
   explicit ScenePass(const GlApi& gl);
+  ~ScenePass();
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
   bool Init(std::string& error);
   // Reads the surface pictures from a texture folder; see SurfaceTextures.
   bool LoadTextures(const std::string& folder, std::string& error) { return textures_.Load(folder, error); }
@@ -48,21 +51,49 @@ class ScenePass {
   // Meshes the last Draw sent to GL (after the view test), and their triangles.
   size_t drawn() const { return drawn_; }
   size_t triangles() const { return triangles_; }
+  // GL draw calls of the last Draw's opaque meshes.
+  size_t opaqueCalls() const { return batches_.size(); }
+  // Bytes held by the instance buffers (they grow, never shrink).
+  size_t instanceCapacity() const {
+    size_t sum = 0;
+    for (size_t c : instanceCapacity_) sum += c;
+    return sum;
+  }
   // The detail level the last Prepare picked for the list's mesh `index`.
   int levelOf(size_t index) const { return index < levels_.size() ? levels_[index] : MeshDetail::kFinest; }
 
  private:
   struct Program {
     explicit Program(const GlApi& gl) : shader(gl) {}
-    bool Build(const char* name, const char* fragment, std::string& error);
+    bool Build(const char* name, const char* vertex, const char* fragment, std::string& error);
     ShaderProgram shader;
     GLint model = -1, viewProjection = -1, normalMatrix = -1, color = -1, lightDirection = -1, lightColor = -1,
           ambient = -1, dissolve = -1, eye = -1, surface = -1, tileSize = -1, picture = -1, body = -1, floor = -1;
+    uint64_t frame = 0;  // the frame its shared uniforms were set for
   };
+  // Opaque meshes of one program, shape, level and picture drawn in one
+  // instanced call: their records from `first` in the frame's instances.
+  struct Batch {
+    Program* program;
+    MeshKind shape;
+    uint8_t level;
+    Surface surface;
+    uint32_t first, count;
+  };
+  struct Queued {
+    uint32_t band;  // distance band, so batches keep the near-first order
+    uint8_t program, shape, level, surface;
+    float distance;
+    uint32_t index;
+    bool operator<(const Queued& o) const;
+  };
+  static constexpr int kInstanceBuffers = 3;
 
   void Sort(const DrawList& list, const Matrix4x4& viewProjection, float pixelsPerUnit);
   void Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection);
   void DrawMesh(const Program& p, const MeshDraw& m, uint32_t index);
+  void MakeBatches(const DrawList& list);
+  void UploadInstances();
   Program& OpaqueProgram(const MeshDraw& m);
   bool UnderFloor(uint32_t index, const MeshDraw& m) const;
 
@@ -77,6 +108,15 @@ class ScenePass {
   // Opaque meshes by distance: bodies and glowing ones, then the pictured level.
   std::vector<std::pair<float, uint32_t>> plainNear_, picturedNear_;
   std::vector<uint32_t> blended_, overlays_;
+  std::vector<Queued> queued_;
+  std::vector<Batch> batches_;
+  std::vector<MeshInstance> instances_;
+  // The frame's instance records go to the next of a few buffers in turn,
+  // kept at their size, so no buffer a queued draw still reads is rewritten
+  // (a software renderer would first finish all queued work).
+  std::array<GLuint, kInstanceBuffers> instanceBuffers_{};
+  std::array<size_t, kInstanceBuffers> instanceCapacity_{};
+  uint64_t frame_ = 0;
   size_t drawn_ = 0, triangles_ = 0;
 };
 
