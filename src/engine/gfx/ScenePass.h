@@ -24,8 +24,10 @@ namespace nox {
 // dissolving meshes use the shader that can discard pixels. Then blended
 // meshes, then overlays. A ground that fills the view is left to the clear
 // (see ClearedFloor): meshes reaching below it draw with twins of the
-// opaque shaders that cut them off there, meshes wholly below it not at all. Blob shadows are not drawn here: they go with the
-// renderer's world quads, in one draw.
+// opaque shaders that cut them off there, meshes wholly below it not at all.
+// Round meshes are cut by their size on screen (see MeshDetail), and opaque
+// ones draw instanced, a batch per program, shape, level and picture. Blob
+// shadows are not drawn here: they go with the renderer's world quads.
 class ScenePass {
  public:
   explicit ScenePass(const GlApi& gl);
