@@ -199,10 +199,15 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     else engine.input().SetSource(&sdl);
   }
   FrameCosts* costs = nullptr;
-  if (auto* graphics = engine.GetSystem<GraphicsSystem>(); graphics && options_.frameCosts) {
+  auto* graphics = engine.GetSystem<GraphicsSystem>();
+  if (graphics && options_.frameCosts) {
     costs = &graphics->costs();
     costs->Enable();
   }
+  // Each frame is shown after the next one's game step, so the GL's threads
+  // draw it meanwhile; the measuring mode keeps the passes apart instead.
+  GraphicsSystem* overlapped = costs ? nullptr : graphics;
+  if (overlapped) overlapped->SetPresenter([&window] { window.SwapBuffers(); });
   FramePacer pacer;
   auto target = [&] { return options_.uncapped ? -1 : engine.application().targetFrameRate; };
   pacer.Tick(target());
@@ -222,11 +227,15 @@ void AppRunner::RunWindowed(Engine& engine, Window& window) {
     if (engine.input().GetKeyDown(KeyCode::F3)) fps_->visible = !fps_->visible;
     fps_->counter.AddFrame(measured);
     if (costs) costs->Mark(FrameCosts::kGame);
-    window.SwapBuffers();
+    if (!overlapped) window.SwapBuffers();
     if (costs) {
       costs->Mark(FrameCosts::kPresent);
       costs->EndFrame();
     }
+  }
+  if (overlapped) {
+    overlapped->PresentPending();
+    overlapped->SetPresenter({});
   }
   const double seconds = Now() - start;
   char line[160];

@@ -47,7 +47,9 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   // Every quad of the frame is laid out and uploaded before anything draws.
   quads_.Reset();
   if (list.hasView) {
-    scene_.Prepare(list, viewProjection);
+    const int worldHeight =
+        renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
+    scene_.Prepare(list, viewProjection, worldHeight);
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);
   }

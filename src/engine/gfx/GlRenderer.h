@@ -42,6 +42,9 @@ class GlRenderer {
   // Whether a ground filling the view may be drawn by the clear (on by
   // default); see ClearedFloor.
   void SetFloorInClear(bool on) { scene_.SetFloorInClear(on); }
+  // Whether round meshes take their detail from their size on screen (on
+  // by default); see MeshDetail.
+  void SetRoundDetail(bool on) { scene_.SetRoundDetail(on); }
   // Reads the scene's surface pictures (see SurfaceTextures); the scene
   // draws with flat colours where they are missing.
   bool LoadSurfaceTextures(const std::string& folder, std::string& error) { return scene_.LoadTextures(folder, error); }

@@ -1,6 +1,7 @@
 #include "engine/gfx/GraphicsSystem.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nox {
 
@@ -16,6 +17,7 @@ void GraphicsSystem::Draw() {
   list_.Clear();
   for (DrawSource* s : sources_) s->Collect(engine_, list_);
   costs_.Mark(FrameCosts::kCollect);
+  PresentPending();
   int width = engine_.screen().width, height = engine_.screen().height;
   if (target_) {
     target_->Bind();
@@ -26,6 +28,21 @@ void GraphicsSystem::Draw() {
   }
   renderer_.Render(list_, width, height);
   ++framesDrawn_;
+  if (present_) {
+    renderer_.gl().Flush();
+    pending_ = true;
+  }
+}
+
+void GraphicsSystem::SetPresenter(std::function<void()> present) {
+  present_ = std::move(present);
+  pending_ = false;
+}
+
+void GraphicsSystem::PresentPending() {
+  if (!pending_) return;
+  pending_ = false;
+  present_();
 }
 
 }  // namespace nox

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,16 @@ class GraphicsSystem : public EngineSystem {
 
   void Draw() override;
 
+  // Shows a drawn frame (the window's swap). With one set, a frame is only
+  // flushed to the GL when drawn and shown at the start of the next Draw,
+  // after the draw list is gathered: a software renderer's threads then
+  // rasterise it while the game runs its next frame, instead of the two
+  // taking turns. Without one (the default) the caller shows each frame.
+  void SetPresenter(std::function<void()> present);
+  // Shows the frame drawn last if it is not shown yet (before the window
+  // goes, or when the caller stops drawing).
+  void PresentPending();
+
   GlRenderer& renderer() { return renderer_; }
   // The measuring mode's pass times; Draw() marks the game frame before it,
   // the draw list and the renderer's passes.
@@ -44,6 +55,8 @@ class GraphicsSystem : public EngineSystem {
   std::unique_ptr<RenderTarget> target_;
   DrawList list_;
   uint64_t framesDrawn_ = 0;
+  std::function<void()> present_;
+  bool pending_ = false;
 };
 
 }  // namespace nox

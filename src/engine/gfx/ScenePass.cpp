@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/gfx/Primitives.h"
 #include "engine/gfx/Shaders.h"
 
 namespace nox {
@@ -49,10 +48,20 @@ bool Opaque(const MeshDraw& m) { return !m.overlay && m.dissolve <= 0.0f && m.co
 
 bool Pictured(Surface s) { return s == Surface::Wall || s == Surface::Crate; }
 
+// The radius of the mesh's outline on screen, in pixels: the largest half
+// axis of a sphere or capsule (its caps curve along y too), the round half
+// axes of a cylinder, over the distance along the view.
+float OutlinePixels(const MeshDraw& m, float w, float pixelsPerUnit) {
+  if (w <= 0.0f) return 1e30f;
+  const float across = std::max(ColumnLength(m.world, 0), ColumnLength(m.world, 2));
+  const float size = m.shape == MeshKind::Cylinder ? across : std::max(across, ColumnLength(m.world, 1));
+  return 0.5f * size * pixelsPerUnit / w;
+}
+
 }  // namespace
 
-bool ScenePass::Program::Build(const char* name, const char* fragment, std::string& error) {
-  if (!shader.Build(name, Shaders::kLitVertex, fragment, error)) return false;
+bool ScenePass::Program::Build(const char* name, const char* vertex, const char* fragment, std::string& error) {
+  if (!shader.Build(name, vertex, fragment, error)) return false;
   model = shader.Uniform("uModel");
   viewProjection = shader.Uniform("uViewProjection");
   normalMatrix = shader.Uniform("uNormalMatrix");
@@ -73,17 +82,29 @@ bool ScenePass::Program::Build(const char* name, const char* fragment, std::stri
 ScenePass::ScenePass(const GlApi& gl)
     : gl_(gl), plain_(gl), pictured_(gl), plainClipped_(gl), picturedClipped_(gl), dissolving_(gl), textures_(gl) {}
 
+ScenePass::~ScenePass() {
+  if (instanceBuffers_[0]) gl_.DeleteBuffers(kInstanceBuffers, instanceBuffers_.data());
+}
+
 bool ScenePass::Init(std::string& error) {
-  if (!plain_.Build("lit", Shaders::kLitFragment, error)) return false;
-  if (!pictured_.Build("lit pictured", Shaders::kLitPictureFragment, error)) return false;
-  if (!plainClipped_.Build("lit clipped", Shaders::kLitClippedFragment, error)) return false;
-  if (!picturedClipped_.Build("lit pictured clipped", Shaders::kLitPictureClippedFragment, error)) return false;
-  if (!dissolving_.Build("lit dissolving", Shaders::kLitDissolveFragment, error)) return false;
-  meshes_[static_cast<size_t>(MeshKind::Box)] = std::make_unique<GpuMesh>(gl_, Primitives::Box());
-  meshes_[static_cast<size_t>(MeshKind::Sphere)] = std::make_unique<GpuMesh>(gl_, Primitives::Sphere());
-  meshes_[static_cast<size_t>(MeshKind::Capsule)] = std::make_unique<GpuMesh>(gl_, Primitives::Capsule());
-  meshes_[static_cast<size_t>(MeshKind::Cylinder)] = std::make_unique<GpuMesh>(gl_, Primitives::Cylinder());
-  meshes_[static_cast<size_t>(MeshKind::Plane)] = std::make_unique<GpuMesh>(gl_, Primitives::Plane());
+  const char* instanced = Shaders::kLitInstancedVertex;
+  if (!plain_.Build("lit", instanced, Shaders::kLitFragment, error)) return false;
+  if (!pictured_.Build("lit pictured", instanced, Shaders::kLitPictureFragment, error)) return false;
+  if (!plainClipped_.Build("lit clipped", instanced, Shaders::kLitClippedFragment, error)) return false;
+  if (!picturedClipped_.Build("lit pictured clipped", instanced, Shaders::kLitPictureClippedFragment, error))
+    return false;
+  if (!dissolving_.Build("lit dissolving", Shaders::kLitVertex, Shaders::kLitDissolveFragment, error)) return false;
+  gl_.GenBuffers(kInstanceBuffers, instanceBuffers_.data());
+  for (int k = 0; k < kMeshKindCount; ++k) {
+    const auto kind = static_cast<MeshKind>(k);
+    for (int level = 0; level < MeshDetail::kLevels; ++level)
+      if (MeshDetail::Round(kind) || level == MeshDetail::kFinest)
+        meshes_[k][level] = std::make_unique<GpuMesh>(gl_, MeshDetail::Make(kind, level));
+  }
+  levels_.reserve(1024);
+  queued_.reserve(512);
+  batches_.reserve(256);
+  instances_.reserve(512);
   plainNear_.reserve(512);
   picturedNear_.reserve(128);
   blended_.reserve(128);
@@ -91,20 +112,26 @@ bool ScenePass::Init(std::string& error) {
   return true;
 }
 
-void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
+void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp, float pixelsPerUnit) {
   plainNear_.clear();
   picturedNear_.clear();
   blended_.clear();
   overlays_.clear();
+  levels_.assign(list.meshes.size(), static_cast<uint8_t>(MeshDetail::kFinest));
   for (uint32_t i = 0; i < list.meshes.size(); ++i) {
     const MeshDraw& m = list.meshes[i];
-    if (!meshes_[static_cast<size_t>(m.shape)] || m.dissolve >= 1.0f || !InView(vp, m.world)) continue;
+    const auto kind = static_cast<size_t>(m.shape);
+    if (kind >= meshes_.size() || m.dissolve >= 1.0f || !InView(vp, m.world)) continue;
+    // The clip-space w of the centre grows with the distance along the view.
+    const float w = vp.at(3, 0) * m.world.at(0, 3) + vp.at(3, 1) * m.world.at(1, 3) +
+                    vp.at(3, 2) * m.world.at(2, 3) + vp.at(3, 3);
+    // An overlay has its body's matrix, so it gets the body's level and
+    // lies exactly on it.
+    if (roundDetail_ && MeshDetail::Round(m.shape))
+      levels_[i] = static_cast<uint8_t>(MeshDetail::LevelFor(OutlinePixels(m, w, pixelsPerUnit)));
     if (m.overlay) {
       overlays_.push_back(i);
     } else if (Opaque(m)) {
-      // The clip-space w of the centre grows with the distance along the view.
-      const float w = vp.at(3, 0) * m.world.at(0, 3) + vp.at(3, 1) * m.world.at(1, 3) +
-                      vp.at(3, 2) * m.world.at(2, 3) + vp.at(3, 3);
       (Pictured(m.surface) ? picturedNear_ : plainNear_).push_back({w, i});
     } else {
       blended_.push_back(i);
@@ -114,15 +141,87 @@ void ScenePass::Sort(const DrawList& list, const Matrix4x4& vp) {
   std::sort(picturedNear_.begin(), picturedNear_.end());
 }
 
-void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection) {
-  Sort(list, viewProjection);
+void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection, int pixelHeight) {
+  // Pixels per world unit across the view at a clip-space w of 1.
+  const float pixelsPerUnit = list.view.projection.at(1, 1) * 0.5f * static_cast<float>(pixelHeight);
+  Sort(list, viewProjection, pixelsPerUnit);
   floor_ = floorInClear_ ? ClearedFloor::Find(list, viewProjection, plainNear_) : ClearedFloor{};
+  MakeBatches(list);
+  UploadInstances();
+}
+
+bool ScenePass::Queued::operator<(const Queued& o) const {
+  if (band != o.band) return band < o.band;
+  if (program != o.program) return program < o.program;
+  if (shape != o.shape) return shape < o.shape;
+  if (level != o.level) return level < o.level;
+  if (surface != o.surface) return surface < o.surface;
+  if (distance != o.distance) return distance < o.distance;
+  return index < o.index;
+}
+
+// Opaque meshes within this much of each other along the view are drawn
+// together by kind; nearer bands still go first.
+constexpr float kBandDepth = 2.0f;
+
+// Bodies before the pictured level, each group near first by bands, and
+// within a band one batch per program, shape, level and picture.
+void ScenePass::MakeBatches(const DrawList& list) {
+  batches_.clear();
+  instances_.clear();
+  Program* programs[] = {&plain_, &plainClipped_, &pictured_, &picturedClipped_};
+  for (const auto& near : {&plainNear_, &picturedNear_}) {
+    queued_.clear();
+    for (const auto& [distance, i] : *near) {
+      const MeshDraw& m = list.meshes[i];
+      if (UnderFloor(i, m)) continue;
+      const Program* p = &OpaqueProgram(m);
+      const auto program = static_cast<uint8_t>(std::find(std::begin(programs), std::end(programs), p) - programs);
+      const float band = std::max(distance, 0.0f) / kBandDepth;
+      queued_.push_back({static_cast<uint32_t>(std::min(band, 1e9f)), program, static_cast<uint8_t>(m.shape),
+                         levels_[i], static_cast<uint8_t>(m.surface), distance, i});
+    }
+    std::sort(queued_.begin(), queued_.end());
+    for (const Queued& q : queued_) {
+      const MeshDraw& m = list.meshes[q.index];
+      // Plain surfaces share a batch whatever their kind; pictures need theirs bound.
+      const Surface picture = Pictured(m.surface) ? m.surface : Surface::Plain;
+      Batch* last = batches_.empty() ? nullptr : &batches_.back();
+      if (!last || last->program != programs[q.program] || last->shape != m.shape || last->level != q.level ||
+          last->surface != picture)
+        batches_.push_back({programs[q.program], m.shape, q.level, picture, static_cast<uint32_t>(instances_.size()), 0});
+      ++batches_.back().count;
+      MeshInstance& r = instances_.emplace_back();
+      std::copy(m.world.m, m.world.m + 16, r.model);
+      NormalMatrix(m.world, r.normal);
+      r.color[0] = m.color.r, r.color[1] = m.color.g, r.color[2] = m.color.b, r.color[3] = m.color.a;
+      const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
+      r.surface[0] = static_cast<float>(m.surface);
+      r.surface[1] = m.tileSize > 0.0f ? m.tileSize : 2.0f;
+      r.surface[2] = size <= kBodySize ? 1.0f : 0.0f;
+    }
+  }
+}
+
+void ScenePass::UploadInstances() {
+  ++frame_;
+  if (instances_.empty()) return;
+  const size_t slot = frame_ % kInstanceBuffers;
+  gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffers_[slot]);
+  const size_t bytes = instances_.size() * sizeof(MeshInstance);
+  if (bytes > instanceCapacity_[slot]) {
+    instanceCapacity_[slot] = bytes * 2;
+    gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_[slot]), nullptr, GL_DYNAMIC_DRAW);
+  }
+  gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances_.data());
 }
 
 void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProjection) {
   if (current_ == &p) return;
   current_ = &p;
   p.shader.Use();
+  if (p.frame == frame_) return;  // a program keeps its uniforms
+  p.frame = frame_;
   gl_.Uniform1f(p.floor, floor_.cut());
   gl_.UniformMatrix4fv(p.viewProjection, 1, GL_FALSE, viewProjection.m);
   const LightSetup& l = list.light;
@@ -133,7 +232,7 @@ void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProje
   gl_.Uniform1i(p.picture, 0);
 }
 
-void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
+void ScenePass::DrawMesh(const Program& p, const MeshDraw& m, uint32_t index) {
   gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, m.world.m);
   float normal[9];
   NormalMatrix(m.world, normal);
@@ -145,8 +244,10 @@ void ScenePass::DrawMesh(const Program& p, const MeshDraw& m) {
   const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
   gl_.Uniform1f(p.body, size <= kBodySize ? 1.0f : 0.0f);
   if (Pictured(m.surface)) textures_.Bind(m.surface, 0);
-  meshes_[static_cast<size_t>(m.shape)]->Draw();
+  const GpuMesh& mesh = *meshes_[static_cast<size_t>(m.shape)][levels_[index]];
+  mesh.Draw();
   ++drawn_;
+  triangles_ += mesh.triangles();
 }
 
 // With the ground in the clear, meshes reaching below its top are cut off
@@ -163,7 +264,7 @@ bool ScenePass::UnderFloor(uint32_t index, const MeshDraw& m) const {
 }
 
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
-  drawn_ = 0;
+  drawn_ = triangles_ = 0;
   current_ = nullptr;
   gl_.Enable(GL_DEPTH_TEST);
   gl_.Enable(GL_CULL_FACE);
@@ -174,21 +275,22 @@ void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
   gl_.FrontFace(GL_CW);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_BLEND);
-  for (const auto& near : {&plainNear_, &picturedNear_}) {
-    for (const auto& [distance, i] : *near) {
-      if (UnderFloor(i, list.meshes[i])) continue;
-      Program& p = OpaqueProgram(list.meshes[i]);
-      Use(p, list, viewProjection);
-      DrawMesh(p, list.meshes[i]);
-    }
+  const GLuint instances = instanceBuffers_[frame_ % kInstanceBuffers];
+  for (const Batch& b : batches_) {
+    Use(*b.program, list, viewProjection);
+    if (Pictured(b.surface)) textures_.Bind(b.surface, 0);
+    const GpuMesh& mesh = *meshes_[static_cast<size_t>(b.shape)][b.level];
+    mesh.DrawInstanced(instances, b.first * sizeof(MeshInstance), static_cast<GLsizei>(b.count));
+    drawn_ += b.count;
+    triangles_ += mesh.triangles() * b.count;
   }
   gl_.Enable(GL_BLEND);
   if (!blended_.empty() || !overlays_.empty()) Use(dissolving_, list, viewProjection);
   for (uint32_t i : blended_)
-    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i], i);
   gl_.DepthFunc(GL_LEQUAL);
   for (uint32_t i : overlays_)
-    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i]);
+    if (!UnderFloor(i, list.meshes[i])) DrawMesh(dissolving_, list.meshes[i], i);
   gl_.DepthFunc(GL_LESS);
   gl_.Disable(GL_CULL_FACE);
 }

@@ -1,5 +1,7 @@
 #include "engine/gfx/Shaders.h"
 
+#include <string>
+
 namespace nox {
 
 // Lighting per vertex: a directional light is constant across a flat face,
@@ -13,7 +15,53 @@ namespace nox {
 // worked out here too. uSurface: 0 plain, 1 ground (flat; its joints are
 // drawn over it), 2 wall picture across the world on the face's dominant
 // plane, 3 crate picture once per face of the unit mesh, 4 glowing.
-const char* const Shaders::kLitVertex = R"(#version 300 es
+
+// The lit vertex shader's body, fed per draw (uniforms) or per instance
+// (attributes) through the names defined before it.
+namespace {
+
+constexpr const char* kLitVertexBody = R"(out highp vec3 vWorld;
+out mediump vec4 vColor;
+out mediump vec3 vAdd;
+out highp vec2 vUv;
+highp vec2 PlaneOf(highp vec3 p, highp vec3 n) {
+  highp vec3 a = abs(n);
+  if (a.x > a.y && a.x > a.z) return p.zy;
+  if (a.y > a.z) return p.xz;
+  return p.xy;
+}
+void main() {
+  highp vec4 world = MODEL * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProjection * world;
+  highp vec3 n = normalize(NORMAL_MATRIX * aNormal);
+  vUv = vec2(0.0);
+  vAdd = vec3(0.0);
+  if (SURFACE == 4) {
+    vColor = vec4(min(COLOR.rgb * 1.4 + 0.35, vec3(1.0)), COLOR.a);
+    return;
+  }
+  highp vec3 toLight = -uLightDirection;
+  highp float diffuse = max(dot(n, toLight), 0.0);
+  highp vec3 ambient = uAmbient * mix(0.55, 1.1, n.y * 0.5 + 0.5);
+  highp float contact = SURFACE == 1 ? 1.0 : mix(0.62, 1.0, clamp(world.y / 0.7, 0.0, 1.0));
+  highp float picture = SURFACE == 2 || SURFACE == 3 ? 1.7 : 1.0;
+  vColor = vec4(COLOR.rgb * picture * (ambient + uLightColor * diffuse) * contact, COLOR.a);
+  if (SURFACE == 0) {
+    highp vec3 toEye = normalize(uEye - world.xyz);
+    highp float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
+    highp float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
+    highp float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18;
+    vAdd = (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * BODY;
+  } else if (SURFACE == 2) {
+    vUv = PlaneOf(world.xyz, n) / TILE_SIZE;
+  } else if (SURFACE == 3) {
+    vUv = PlaneOf(aPosition, aNormal) + 0.5;
+  }
+}
+)";
+
+const std::string kLitVertexSource = std::string(R"(#version 300 es
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec3 aNormal;
 uniform highp mat4 uModel;
@@ -27,46 +75,41 @@ uniform highp vec3 uEye;
 uniform int uSurface;
 uniform highp float uTileSize;
 uniform highp float uBody;
-out highp vec3 vWorld;
-out mediump vec4 vColor;
-out mediump vec3 vAdd;
-out highp vec2 vUv;
-highp vec2 PlaneOf(highp vec3 p, highp vec3 n) {
-  highp vec3 a = abs(n);
-  if (a.x > a.y && a.x > a.z) return p.zy;
-  if (a.y > a.z) return p.xz;
-  return p.xy;
-}
-void main() {
-  highp vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  gl_Position = uViewProjection * world;
-  highp vec3 n = normalize(uNormalMatrix * aNormal);
-  vUv = vec2(0.0);
-  vAdd = vec3(0.0);
-  if (uSurface == 4) {
-    vColor = vec4(min(uColor.rgb * 1.4 + 0.35, vec3(1.0)), uColor.a);
-    return;
-  }
-  highp vec3 toLight = -uLightDirection;
-  highp float diffuse = max(dot(n, toLight), 0.0);
-  highp vec3 ambient = uAmbient * mix(0.55, 1.1, n.y * 0.5 + 0.5);
-  highp float contact = uSurface == 1 ? 1.0 : mix(0.62, 1.0, clamp(world.y / 0.7, 0.0, 1.0));
-  highp float picture = uSurface == 2 || uSurface == 3 ? 1.7 : 1.0;
-  vColor = vec4(uColor.rgb * picture * (ambient + uLightColor * diffuse) * contact, uColor.a);
-  if (uSurface == 0) {
-    highp vec3 toEye = normalize(uEye - world.xyz);
-    highp float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
-    highp float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
-    highp float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18;
-    vAdd = (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * uBody;
-  } else if (uSurface == 2) {
-    vUv = PlaneOf(world.xyz, n) / uTileSize;
-  } else if (uSurface == 3) {
-    vUv = PlaneOf(aPosition, aNormal) + 0.5;
-  }
-}
-)";
+#define MODEL uModel
+#define NORMAL_MATRIX uNormalMatrix
+#define COLOR uColor
+#define SURFACE uSurface
+#define TILE_SIZE uTileSize
+#define BODY uBody
+)") + kLitVertexBody;
+
+// The same with each mesh's matrices, colour and surface as attributes of
+// its instance (see MeshInstance): x the surface, y the tile size, z 1 for
+// a body.
+const std::string kLitInstancedVertexSource = std::string(R"(#version 300 es
+layout(location = 0) in highp vec3 aPosition;
+layout(location = 1) in highp vec3 aNormal;
+layout(location = 2) in highp mat4 aModel;
+layout(location = 6) in highp mat3 aNormalMatrix;
+layout(location = 9) in highp vec4 aColor;
+layout(location = 10) in highp vec3 aSurface;
+uniform highp mat4 uViewProjection;
+uniform highp vec3 uLightDirection;
+uniform highp vec3 uLightColor;
+uniform highp vec3 uAmbient;
+uniform highp vec3 uEye;
+#define MODEL aModel
+#define NORMAL_MATRIX aNormalMatrix
+#define COLOR aColor
+#define SURFACE int(aSurface.x + 0.5)
+#define TILE_SIZE aSurface.y
+#define BODY aSurface.z
+)") + kLitVertexBody;
+
+}  // namespace
+
+const char* const Shaders::kLitVertex = kLitVertexSource.c_str();
+const char* const Shaders::kLitInstancedVertex = kLitInstancedVertexSource.c_str();
 
 // No discard in these two, so the depth test can run before a pixel is shaded.
 const char* const Shaders::kLitFragment = R"(#version 300 es

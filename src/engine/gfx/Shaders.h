@@ -7,6 +7,7 @@ namespace nox {
 // z-fight and darken.
 struct Shaders {
   static const char* const kLitVertex;
+  static const char* const kLitInstancedVertex;
   static const char* const kLitFragment;
   static const char* const kLitPictureFragment;
   static const char* const kLitClippedFragment;

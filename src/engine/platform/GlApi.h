@@ -41,9 +41,11 @@ namespace nox {
   X(PFNGLDISABLEPROC, Disable)                                                  \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                            \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                        \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                      \
   X(PFNGLENABLEPROC, Enable)                                                    \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)                  \
   X(PFNGLFINISHPROC, Finish)                                                    \
+  X(PFNGLFLUSHPROC, Flush)                                                      \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)                  \
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                        \
   X(PFNGLFRONTFACEPROC, FrontFace)                                              \
@@ -76,6 +78,7 @@ namespace nox {
   X(PFNGLUNIFORMMATRIX3FVPROC, UniformMatrix3fv)                                \
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                \
   X(PFNGLUSEPROGRAMPROC, UseProgram)                                            \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)                          \
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                          \
   X(PFNGLVIEWPORTPROC, Viewport)
 

@@ -54,6 +54,42 @@ TEST_F(GlTest, NearMeshesHideFarOnesInAnyOrderAndBlendedOnesLetThemThrough) {
   EXPECT_GT(seen.r, 20);
 }
 
+// Opaque meshes of one shape, detail and picture go in one call, whatever
+// their colours, and lie where they would alone;
+// once each buffer of the ring has held the frame, steady frames reuse them.
+TEST_F(GlTest, OpaqueMeshesOfAKindDrawTogetherWhereTheyStand) {
+  LookAtOrigin();
+  picture.view.clear = Color::black();
+  picture.meshes = {Box({-1, 0, 0}, 0.8f, Color::red()), Box({1, 0, 0.5f}, 0.8f, Color::green()),
+                    Box({0, 1.2f, 0.2f}, 0.8f, Color::red())};
+  MeshDraw crate = Box({0, -1.2f, 0}, 0.8f, Color::white());
+  crate.surface = Surface::Crate;
+  MeshDraw farBox = Box({0, 0, 30}, 3, Color::green());
+  picture.meshes.push_back(crate);
+  picture.meshes.push_back(farBox);
+  DrawFrame();
+  const ScenePass& pass = graphics->renderer().scenePass();
+  EXPECT_EQ(pass.drawn(), 5u);
+  EXPECT_EQ(pass.opaqueCalls(), 2u);  // the boxes, near and far, then the crate
+  const auto seen = [&](Vector3 at) {
+    Vector4 clip = picture.view.projection * picture.view.view * Vector4{at.x, at.y, at.z, 1};
+    return At(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kWidth),
+              static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kHeight));
+  };
+  EXPECT_TRUE(Reddish(seen({-1, 0, 0})));
+  EXPECT_TRUE(Greenish(seen({1, 0, 0.5f})));
+  EXPECT_TRUE(Reddish(seen({0, 1.2f, 0.2f})));
+  EXPECT_TRUE(Greenish(seen({0, 0, 30})));
+  for (int i = 0; i < 3; ++i) DrawFrame();
+  const size_t capacity = pass.instanceCapacity();
+  EXPECT_GT(capacity, 0u);
+  for (int i = 0; i < 6; ++i) {
+    if (i == 3) picture.meshes.pop_back();
+    DrawFrame();
+    EXPECT_EQ(pass.instanceCapacity(), capacity) << i;
+  }
+}
+
 // At a render scale the world comes out as at full size, only coarser; the
 // screen layer is drawn over it at full size.
 TEST_F(GlTest, RenderScaleKeepsThePictureAndTheScreenLayer) {
