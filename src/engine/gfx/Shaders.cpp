@@ -242,6 +242,22 @@ void main() {
 }
 )";
 
+// A whole picture in a colour for world quads that reach below a ground
+// drawn by the clear: only the cut, no fill modes.
+const char* const Shaders::kQuadTexturedCutFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in highp vec4 vColor;
+in highp float vHeight;
+uniform sampler2D uTexture;
+uniform highp float uFloor;
+out vec4 fragColor;
+void main() {
+  if (vHeight < uFloor) discard;
+  fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
 const char* const Shaders::kQuadGlyphFragment = R"(#version 300 es
 precision mediump float;
 in highp vec2 vUv;
