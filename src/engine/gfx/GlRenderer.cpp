@@ -92,6 +92,11 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
     gl_.Viewport(0, 0, w, h);
     Clear(list);
   }
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Enable(GL_BLEND);
+  quads_.Draw(floorJoints_);
+  quads_.Draw(floorShadows_);
+  Mark(FrameCosts::kEffects);
   scene_.Draw(list, viewProjection);
   Mark(FrameCosts::kScene);
   // Shadows, lines and particles: depth-tested against the meshes, not
@@ -164,22 +169,33 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
 
 // Ground joints (flat quads, one draw), then the blob shadows flat on the
 // ground, each a quad of the blob picture (the built-in disc while there is
-// none), in one more.
+// none), in one more. Those lying on a ground drawn by the clear come first,
+// in groups of their own drawn before the meshes and with no depth test:
+// all that is drawn of a mesh lies above that ground, so it covers them
+// exactly where they would have failed the depth test, and the fill reads
+// no depth for them.
 void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
   // Under a ground drawn by the clear, what lies below its top is cut off
   // as its depth would have hidden it: shadows by their pixel shader, the
   // joints of lower grounds (wholly hidden) by leaving them out.
-  const float cut = scene_.floor().cut();
-  joints_ = quads_.Begin(viewProjection.m, true);
-  for (const MeshDraw& m : list.meshes)
-    if (m.surface == Surface::Ground && !m.overlay) AddJoints(m, cut);
-  shadows_ = quads_.Begin(viewProjection.m, false, cut);
+  const ClearedFloor& floor = scene_.floor();
+  const float cut = floor.cut();
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
-  for (const ShadowDraw& s : list.shadows) {
-    const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
-    const float r = s.radius;
-    Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
-    quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
+  auto onFloor = [&](float y) { return floor.active && std::abs(y - floor.height) <= kShadowLift; };
+  for (const bool under : {true, false}) {
+    (under ? floorJoints_ : joints_) = quads_.Begin(viewProjection.m, true);
+    for (uint32_t i = 0; i < list.meshes.size(); ++i) {
+      const MeshDraw& m = list.meshes[i];
+      if (m.surface == Surface::Ground && !m.overlay && (floor.active && i == floor.mesh) == under) AddJoints(m, cut);
+    }
+    (under ? floorShadows_ : shadows_) = quads_.Begin(viewProjection.m, false, under ? QuadBatch::kNoFloor : cut);
+    for (const ShadowDraw& s : list.shadows) {
+      if (onFloor(s.position.y) != under) continue;
+      const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
+      const float r = s.radius;
+      Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
+      quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
+    }
   }
 }
 

@@ -66,7 +66,8 @@ class GlRenderer {
   const GlApi& gl_;
   ScenePass scene_;
   QuadBatch quads_;
-  size_t joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;  // the quad groups
+  // The quad groups; the first two lie on a ground drawn by the clear.
+  size_t floorJoints_ = 0, floorShadows_ = 0, joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderTarget> world_;  // the world at the render scale
   ShaderProgram picture_;
