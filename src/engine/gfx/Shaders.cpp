@@ -13,6 +13,9 @@ namespace nox {
 // worked out here too. uSurface: 0 plain, 1 ground (flat; its joints are
 // drawn over it), 2 wall picture across the world on the face's dominant
 // plane, 3 crate picture once per face of the unit mesh, 4 glowing.
+// The highlight and rim go into the vertex colour: a sum interpolates as
+// its parts do, so the pixel shaders read one colour (the pictured
+// surfaces have neither, so the picture multiplies the colour alone).
 const char* const Shaders::kLitVertex = R"(#version 300 es
 layout(location = 0) in highp vec3 aPosition;
 layout(location = 1) in highp vec3 aNormal;
@@ -29,7 +32,6 @@ uniform highp float uTileSize;
 uniform highp float uBody;
 out highp vec3 vWorld;
 out mediump vec4 vColor;
-out mediump vec3 vAdd;
 out highp vec2 vUv;
 highp vec2 PlaneOf(highp vec3 p, highp vec3 n) {
   highp vec3 a = abs(n);
@@ -43,7 +45,6 @@ void main() {
   gl_Position = uViewProjection * world;
   highp vec3 n = normalize(uNormalMatrix * aNormal);
   vUv = vec2(0.0);
-  vAdd = vec3(0.0);
   if (uSurface == 4) {
     vColor = vec4(min(uColor.rgb * 1.4 + 0.35, vec3(1.0)), uColor.a);
     return;
@@ -59,7 +60,7 @@ void main() {
     highp float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
     highp float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
     highp float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18;
-    vAdd = (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * uBody;
+    vColor.rgb += (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * uBody;
   } else if (uSurface == 2) {
     vUv = PlaneOf(world.xyz, n) / uTileSize;
   } else if (uSurface == 3) {
@@ -72,22 +73,20 @@ void main() {
 const char* const Shaders::kLitFragment = R"(#version 300 es
 precision mediump float;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+  fragColor = vColor;
 }
 )";
 
 const char* const Shaders::kLitPictureFragment = R"(#version 300 es
 precision mediump float;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 in highp vec2 vUv;
 uniform sampler2D uPicture;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb + vAdd, vColor.a);
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
 }
 )";
 
@@ -97,12 +96,11 @@ const char* const Shaders::kLitClippedFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 uniform highp float uFloor;
 out vec4 fragColor;
 void main() {
   if (vWorld.y < uFloor) discard;
-  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+  fragColor = vColor;
 }
 )";
 
@@ -110,14 +108,13 @@ const char* const Shaders::kLitPictureClippedFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 in highp vec2 vUv;
 uniform sampler2D uPicture;
 uniform highp float uFloor;
 out vec4 fragColor;
 void main() {
   if (vWorld.y < uFloor) discard;
-  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb + vAdd, vColor.a);
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
 }
 )";
 
@@ -127,7 +124,6 @@ const char* const Shaders::kLitDissolveFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 uniform float uDissolve;
 uniform highp float uFloor;
 out vec4 fragColor;
@@ -154,7 +150,7 @@ void main() {
     if (n < cut) discard;
     edge = vec3(0.75, 0.3, 1.0) * (1.0 - smoothstep(0.0, 0.06, n - cut));
   }
-  fragColor = vec4(vColor.rgb + vAdd + edge, vColor.a);
+  fragColor = vec4(vColor.rgb + edge, vColor.a);
 }
 )";
 
