@@ -48,8 +48,13 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   quads_.Reset();
   if (list.hasView) {
     scene_.Prepare(list, viewProjection);
+    partialDepth_ = scene_.floor().active && renderScale_ >= 1.0f;
+    if (partialDepth_) depthTiles_.Reset(width, height);
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);
+    AddDepthResets(list, viewProjection, width, height);
+  } else {
+    partialDepth_ = false;
   }
   AddScreen(list, width, height, viewProjection);
   quads_.Upload();
@@ -73,8 +78,49 @@ void GlRenderer::Clear(const DrawList& list) {
   const Color clear = !list.hasView ? Color::black() : floor.active ? floor.color : list.view.clear;
   gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
   gl_.DepthMask(GL_TRUE);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | (partialDepth_ ? 0 : GL_DEPTH_BUFFER_BIT));
+  if (partialDepth_) ResetDepth();
   Mark(FrameCosts::kClear);
+}
+
+// Far depth written over the marked tiles (a clear limited to a region
+// would be a quad per region on a software renderer anyway).
+void GlRenderer::ResetDepth() {
+  gl_.Disable(GL_BLEND);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_ALWAYS);
+  gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  quads_.Draw(depthResets_);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.DepthFunc(GL_LESS);
+}
+
+// Past this share of the frame a whole clear costs no more.
+constexpr float kMostOfTheFrame = 0.85f;
+
+// Marks what the meshes cover (shadows and billboards are marked as they
+// are laid out) and lays out a quad at the far plane per marked rectangle.
+void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProjection, int width, int height) {
+  if (!partialDepth_) return;
+  const ClearedFloor& floor = scene_.floor();
+  for (uint32_t i = 0; i < list.meshes.size(); ++i) {
+    const MeshDraw& m = list.meshes[i];
+    if (i == floor.mesh || m.dissolve >= 1.0f || ClearedFloor::Top(m) < floor.cut()) continue;
+    depthTiles_.AddBox(viewProjection * m.world, ClearedFloor::HalfHeight(m.shape));
+  }
+  if (depthTiles_.Share() >= kMostOfTheFrame) {
+    partialDepth_ = false;
+    return;
+  }
+  Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
+  depthResets_ = quads_.Begin(pixels.m, true);
+  for (const DepthTiles::Rect& r : depthTiles_.Rects()) {
+    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+    const float x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
+    // z -1 under this projection is the far plane: depth 1, as a clear.
+    Vector3 c[4] = {{x0, y0, -1}, {x1, y0, -1}, {x1, y1, -1}, {x0, y1, -1}};
+    quads_.Add(*white_, c, 0, 0, 1, 1, Color::black());
+  }
 }
 
 // At a render scale the world goes to its own smaller picture, which then
@@ -195,6 +241,7 @@ void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjectio
       const float r = s.radius;
       Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
       quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
+      if (!under && partialDepth_) depthTiles_.AddQuad(viewProjection, corners);
     }
   }
 }
@@ -210,11 +257,13 @@ void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjec
     Vector3 side = Vector3::Cross(along, toEye).normalized() * (line.width * 0.5f);
     Vector3 c[4] = {line.from - side, line.to - side, line.to + side, line.from + side};
     quads_.Add(*white_, c, 0, 0, 1, 1, line.color);
+    if (partialDepth_) depthTiles_.AddQuad(viewProjection, c);
   }
   for (const ParticleDraw& p : list.particles) {
     Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
     Vector3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
     quads_.Add(*disc_, c, 0, 0, 1, 1, p.color);
+    if (partialDepth_) depthTiles_.AddQuad(viewProjection, c);
   }
 }
 
