@@ -9,22 +9,10 @@ namespace {
 // Top of the unit mesh in its own y.
 float LocalTop(MeshKind shape) { return shape == MeshKind::Plane ? 0.0f : 0.5f; }
 
-// Half the unit mesh's extent along its own y.
-float HalfHeight(MeshKind shape) {
-  switch (shape) {
-    case MeshKind::Capsule:
-    case MeshKind::Cylinder: return 1.0f;
-    case MeshKind::Plane: return 0.0f;
-    case MeshKind::Box:
-    case MeshKind::Sphere: break;
-  }
-  return 0.5f;
-}
-
 // Half the mesh's extent along the world's y.
 float HalfExtentY(const MeshDraw& m) {
   const Matrix4x4& w = m.world;
-  return 0.5f * std::fabs(w.at(1, 0)) + HalfHeight(m.shape) * std::fabs(w.at(1, 1)) + 0.5f * std::fabs(w.at(1, 2));
+  return 0.5f * std::fabs(w.at(1, 0)) + ClearedFloor::HalfHeight(m.shape) * std::fabs(w.at(1, 1)) + 0.5f * std::fabs(w.at(1, 2));
 }
 
 // True when the mesh's local y is the world's up and its x and z lie level.
@@ -74,6 +62,17 @@ Color ClearedFloor::LitTop(const MeshDraw& ground, const LightSetup& light) {
   };
   return {channel(ground.color.r, light.ambient.r, light.color.r), channel(ground.color.g, light.ambient.g, light.color.g),
           channel(ground.color.b, light.ambient.b, light.color.b), 1.0f};
+}
+
+float ClearedFloor::HalfHeight(MeshKind shape) {
+  switch (shape) {
+    case MeshKind::Capsule:
+    case MeshKind::Cylinder: return 1.0f;
+    case MeshKind::Plane: return 0.0f;
+    case MeshKind::Box:
+    case MeshKind::Sphere: break;
+  }
+  return 0.5f;
 }
 
 float ClearedFloor::Bottom(const MeshDraw& m) { return m.world.at(1, 3) - HalfExtentY(m); }

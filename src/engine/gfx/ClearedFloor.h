@@ -35,6 +35,8 @@ struct ClearedFloor {
   // The lit colour of a level top face, as the scene's vertex shader
   // works it out for a ground.
   static Color LitTop(const MeshDraw& ground, const LightSetup& light);
+  // Half the unit mesh's extent along its own y (its x and z reach 0.5).
+  static float HalfHeight(MeshKind shape);
   // The lowest and highest world heights a mesh can reach (from its kind's
   // extents).
   static float Bottom(const MeshDraw& m);

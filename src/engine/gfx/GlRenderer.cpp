@@ -50,8 +50,13 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     const int worldHeight =
         renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
     scene_.Prepare(list, viewProjection, worldHeight);
+    partialDepth_ = scene_.floor().active && renderScale_ >= 1.0f;
+    if (partialDepth_) depthTiles_.Reset(width, height);
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);
+    AddDepthResets(list, viewProjection, width, height);
+  } else {
+    partialDepth_ = false;
   }
   AddScreen(list, width, height, viewProjection);
   quads_.Upload();
@@ -75,8 +80,49 @@ void GlRenderer::Clear(const DrawList& list) {
   const Color clear = !list.hasView ? Color::black() : floor.active ? floor.color : list.view.clear;
   gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
   gl_.DepthMask(GL_TRUE);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl_.Clear(GL_COLOR_BUFFER_BIT | (partialDepth_ ? 0 : GL_DEPTH_BUFFER_BIT));
+  if (partialDepth_) ResetDepth();
   Mark(FrameCosts::kClear);
+}
+
+// Far depth written over the marked tiles (a clear limited to a region
+// would be a quad per region on a software renderer anyway).
+void GlRenderer::ResetDepth() {
+  gl_.Disable(GL_BLEND);
+  gl_.Enable(GL_DEPTH_TEST);
+  gl_.DepthFunc(GL_ALWAYS);
+  gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  quads_.Draw(depthResets_);
+  gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl_.DepthFunc(GL_LESS);
+}
+
+// Past this share of the frame a whole clear costs no more.
+constexpr float kMostOfTheFrame = 0.85f;
+
+// Marks what the meshes cover (shadows and billboards are marked as they
+// are laid out) and lays out a quad at the far plane per marked rectangle.
+void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProjection, int width, int height) {
+  if (!partialDepth_) return;
+  const ClearedFloor& floor = scene_.floor();
+  for (uint32_t i = 0; i < list.meshes.size(); ++i) {
+    const MeshDraw& m = list.meshes[i];
+    if (i == floor.mesh || m.dissolve >= 1.0f || ClearedFloor::Top(m) < floor.cut()) continue;
+    depthTiles_.AddBox(viewProjection * m.world, ClearedFloor::HalfHeight(m.shape));
+  }
+  if (depthTiles_.Share() >= kMostOfTheFrame) {
+    partialDepth_ = false;
+    return;
+  }
+  Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
+  depthResets_ = quads_.Begin(pixels.m, true);
+  for (const DepthTiles::Rect& r : depthTiles_.Rects()) {
+    const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+    const float x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
+    // z -1 under this projection is the far plane: depth 1, as a clear.
+    Vector3 c[4] = {{x0, y0, -1}, {x1, y0, -1}, {x1, y1, -1}, {x0, y1, -1}};
+    quads_.Add(*white_, c, 0, 0, 1, 1, Color::black());
+  }
 }
 
 // At a render scale the world goes to its own smaller picture, which then
@@ -94,6 +140,11 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
     gl_.Viewport(0, 0, w, h);
     Clear(list);
   }
+  gl_.Disable(GL_DEPTH_TEST);
+  gl_.Enable(GL_BLEND);
+  quads_.Draw(floorJoints_);
+  quads_.Draw(floorShadows_);
+  Mark(FrameCosts::kEffects);
   scene_.Draw(list, viewProjection);
   Mark(FrameCosts::kScene);
   // Shadows, lines and particles: depth-tested against the meshes, not
@@ -166,22 +217,34 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
 
 // Ground joints (flat quads, one draw), then the blob shadows flat on the
 // ground, each a quad of the blob picture (the built-in disc while there is
-// none), in one more.
+// none), in one more. Those lying on a ground drawn by the clear come first,
+// in groups of their own drawn before the meshes and with no depth test:
+// all that is drawn of a mesh lies above that ground, so it covers them
+// exactly where they would have failed the depth test, and the fill reads
+// no depth for them.
 void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjection) {
   // Under a ground drawn by the clear, what lies below its top is cut off
   // as its depth would have hidden it: shadows by their pixel shader, the
   // joints of lower grounds (wholly hidden) by leaving them out.
-  const float cut = scene_.floor().cut();
-  joints_ = quads_.Begin(viewProjection.m, true);
-  for (const MeshDraw& m : list.meshes)
-    if (m.surface == Surface::Ground && !m.overlay) AddJoints(m, cut);
-  shadows_ = quads_.Begin(viewProjection.m, false, cut);
+  const ClearedFloor& floor = scene_.floor();
+  const float cut = floor.cut();
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
-  for (const ShadowDraw& s : list.shadows) {
-    const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
-    const float r = s.radius;
-    Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
-    quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
+  auto onFloor = [&](float y) { return floor.active && std::abs(y - floor.height) <= kShadowLift; };
+  for (const bool under : {true, false}) {
+    (under ? floorJoints_ : joints_) = quads_.Begin(viewProjection.m, true);
+    for (uint32_t i = 0; i < list.meshes.size(); ++i) {
+      const MeshDraw& m = list.meshes[i];
+      if (m.surface == Surface::Ground && !m.overlay && (floor.active && i == floor.mesh) == under) AddJoints(m, cut);
+    }
+    (under ? floorShadows_ : shadows_) = quads_.Begin(viewProjection.m, false, under ? QuadBatch::kNoFloor : cut);
+    for (const ShadowDraw& s : list.shadows) {
+      if (onFloor(s.position.y) != under) continue;
+      const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
+      const float r = s.radius;
+      Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
+      quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
+      if (!under && partialDepth_) depthTiles_.AddQuad(viewProjection, corners);
+    }
   }
 }
 
@@ -196,11 +259,13 @@ void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjec
     Vector3 side = Vector3::Cross(along, toEye).normalized() * (line.width * 0.5f);
     Vector3 c[4] = {line.from - side, line.to - side, line.to + side, line.from + side};
     quads_.Add(*white_, c, 0, 0, 1, 1, line.color);
+    if (partialDepth_) depthTiles_.AddQuad(viewProjection, c);
   }
   for (const ParticleDraw& p : list.particles) {
     Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
     Vector3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
     quads_.Add(*disc_, c, 0, 0, 1, 1, p.color);
+    if (partialDepth_) depthTiles_.AddQuad(viewProjection, c);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/DepthTiles.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/FrameCosts.h"
@@ -39,6 +40,8 @@ class GlRenderer {
   void SetRenderScale(float scale);
   float renderScale() const { return renderScale_; }
   const ScenePass& scenePass() const { return scene_; }
+  // The share of the last frame whose depth was reset (1 for a whole clear).
+  float depthResetShare() const { return partialDepth_ ? depthTiles_.Share() : 1.0f; }
   // Whether a ground filling the view may be drawn by the clear (on by
   // default); see ClearedFloor.
   void SetFloorInClear(bool on) { scene_.SetFloorInClear(on); }
@@ -55,6 +58,8 @@ class GlRenderer {
  private:
   void Clear(const DrawList& list);
   void DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
+  void AddDepthResets(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
+  void ResetDepth();
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
   void AddJoints(const MeshDraw& ground, float cut);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
@@ -69,7 +74,13 @@ class GlRenderer {
   const GlApi& gl_;
   ScenePass scene_;
   QuadBatch quads_;
-  size_t joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;  // the quad groups
+  // The quad groups; the first two lie on a ground drawn by the clear.
+  size_t floorJoints_ = 0, floorShadows_ = 0, joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;
+  // With the ground in the clear the depth buffer is reset only in the
+  // tiles where something depth-tested draws, by the quads of one group.
+  bool partialDepth_ = false;
+  DepthTiles depthTiles_;
+  size_t depthResets_ = 0;
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderTarget> world_;  // the world at the render scale
   ShaderProgram picture_;

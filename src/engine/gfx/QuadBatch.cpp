@@ -8,7 +8,8 @@
 
 namespace nox {
 
-QuadBatch::QuadBatch(const GlApi& gl) : gl_(gl), programs_{Program(gl), Program(gl), Program(gl), Program(gl)} {}
+QuadBatch::QuadBatch(const GlApi& gl)
+    : gl_(gl), programs_{Program(gl), Program(gl), Program(gl), Program(gl), Program(gl)} {}
 
 QuadBatch::~QuadBatch() {
   if (vbo_) gl_.DeleteBuffers(1, &vbo_);
@@ -18,6 +19,7 @@ QuadBatch::~QuadBatch() {
 bool QuadBatch::Init(std::string& error) {
   const std::pair<const char*, const char*> sources[kKinds] = {{"quad", Shaders::kQuadFragment},
                                                                {"textured quad", Shaders::kQuadTexturedFragment},
+                                                               {"cut quad", Shaders::kQuadTexturedCutFragment},
                                                                {"glyph quad", Shaders::kQuadGlyphFragment},
                                                                {"flat quad", Shaders::kQuadFlatFragment}};
   for (int k = 0; k < kKinds; ++k) {
@@ -69,8 +71,11 @@ void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, 
   if (groups_.empty()) return;
   Group& group = groups_.back();
   const bool filled = fillMode != 0;
-  if (group.endRun == group.firstRun || runs_.back().texture != &texture || runs_.back().filled != filled) {
-    runs_.push_back({&texture, static_cast<GLint>(vertices_.size()), 0, filled});
+  bool cut = false;
+  for (int i = 0; i < 4; ++i) cut = cut || corners[i].y < group.floor;
+  if (group.endRun == group.firstRun || runs_.back().texture != &texture || runs_.back().filled != filled ||
+      runs_.back().cut != cut) {
+    runs_.push_back({&texture, static_cast<GLint>(vertices_.size()), 0, filled, cut});
     group.endRun = runs_.size();
   }
   const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
@@ -98,8 +103,10 @@ void QuadBatch::Upload() {
 
 QuadBatch::Kind QuadBatch::KindOf(const Group& g, const Run& run) {
   if (g.flat) return kFlat;
-  if (run.filled || g.floor > kNoFloor) return kFull;
-  return run.texture->format() == Texture::Format::R8 ? kGlyph : kTextured;
+  const bool glyph = run.texture->format() == Texture::Format::R8;
+  if (run.filled || (run.cut && glyph)) return kFull;
+  if (run.cut) return kTexturedCut;
+  return glyph ? kGlyph : kTextured;
 }
 
 const QuadBatch::Program& QuadBatch::Use(Kind kind, const Group& g) {

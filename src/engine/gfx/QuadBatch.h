@@ -37,7 +37,8 @@ class QuadBatch {
   // returns its number. A `flat` group draws its quads in their colours
   // alone, ignoring textures and fill modes, with a pixel shader that never
   // discards (so the depth test runs before shading). Other groups cut off
-  // what lies below the world height `floor` (a ground drawn by the clear).
+  // what lies below the world height `floor` (a ground drawn by the clear);
+  // only quads with a corner below it pay for the cut.
   static constexpr float kNoFloor = -1e30f;  // as ClearedFloor::kNone
   size_t Begin(const float* matrix, bool flat = false, float floor = kNoFloor);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
@@ -55,12 +56,14 @@ class QuadBatch {
     GLint first;
     GLsizei count;
     bool filled;  // some quad shows only a share of itself
+    bool cut;     // some quad reaches below the group's floor
   };
   // Pixel shaders: the full one (fill modes, glyph coverage, the floor
-  // cut), and two that neither branch nor discard for the common quads,
-  // since a software renderer pays for every branch of a shader on every
-  // pixel and can test depth before shading only without discards.
-  enum Kind { kFull = 0, kTextured, kGlyph, kFlat, kKinds };
+  // cut), one with the floor cut alone, and two that neither branch nor
+  // discard for the common quads, since a software renderer pays for every
+  // branch of a shader on every pixel and can test depth before shading
+  // only without discards.
+  enum Kind { kFull = 0, kTextured, kTexturedCut, kGlyph, kFlat, kKinds };
   struct Program {
     explicit Program(const GlApi& gl) : shader(gl) {}
     ShaderProgram shader;

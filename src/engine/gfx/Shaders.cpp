@@ -17,12 +17,14 @@ namespace nox {
 // plane, 3 crate picture once per face of the unit mesh, 4 glowing.
 
 // The lit vertex shader's body, fed per draw (uniforms) or per instance
-// (attributes) through the names defined before it.
+// (attributes) through the names defined before it. The highlight and rim
+// go into the vertex colour: a sum interpolates as its parts do, so the
+// pixel shaders read one colour (the pictured surfaces have neither, so the
+// picture multiplies the colour alone).
 namespace {
 
 constexpr const char* kLitVertexBody = R"(out highp vec3 vWorld;
 out mediump vec4 vColor;
-out mediump vec3 vAdd;
 out highp vec2 vUv;
 highp vec2 PlaneOf(highp vec3 p, highp vec3 n) {
   highp vec3 a = abs(n);
@@ -36,7 +38,6 @@ void main() {
   gl_Position = uViewProjection * world;
   highp vec3 n = normalize(NORMAL_MATRIX * aNormal);
   vUv = vec2(0.0);
-  vAdd = vec3(0.0);
   if (SURFACE == 4) {
     vColor = vec4(min(COLOR.rgb * 1.4 + 0.35, vec3(1.0)), COLOR.a);
     return;
@@ -52,7 +53,7 @@ void main() {
     highp float rim = pow(1.0 - max(dot(n, toEye), 0.0), 2.5);
     highp float rimLit = 0.35 + 0.65 * max(dot(n, -vec3(uLightDirection.x, 0.0, uLightDirection.z)) * 0.5 + 0.5, 0.0);
     highp float specular = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 32.0) * 0.18;
-    vAdd = (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * BODY;
+    vColor.rgb += (uLightColor * specular + vec3(0.55, 0.65, 0.85) * rim * rimLit * 0.8) * BODY;
   } else if (SURFACE == 2) {
     vUv = PlaneOf(world.xyz, n) / TILE_SIZE;
   } else if (SURFACE == 3) {
@@ -115,22 +116,20 @@ const char* const Shaders::kLitInstancedVertex = kLitInstancedVertexSource.c_str
 const char* const Shaders::kLitFragment = R"(#version 300 es
 precision mediump float;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+  fragColor = vColor;
 }
 )";
 
 const char* const Shaders::kLitPictureFragment = R"(#version 300 es
 precision mediump float;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 in highp vec2 vUv;
 uniform sampler2D uPicture;
 out vec4 fragColor;
 void main() {
-  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb + vAdd, vColor.a);
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
 }
 )";
 
@@ -140,12 +139,11 @@ const char* const Shaders::kLitClippedFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 uniform highp float uFloor;
 out vec4 fragColor;
 void main() {
   if (vWorld.y < uFloor) discard;
-  fragColor = vec4(vColor.rgb + vAdd, vColor.a);
+  fragColor = vColor;
 }
 )";
 
@@ -153,14 +151,13 @@ const char* const Shaders::kLitPictureClippedFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 in highp vec2 vUv;
 uniform sampler2D uPicture;
 uniform highp float uFloor;
 out vec4 fragColor;
 void main() {
   if (vWorld.y < uFloor) discard;
-  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb + vAdd, vColor.a);
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
 }
 )";
 
@@ -170,7 +167,6 @@ const char* const Shaders::kLitDissolveFragment = R"(#version 300 es
 precision mediump float;
 in highp vec3 vWorld;
 in mediump vec4 vColor;
-in mediump vec3 vAdd;
 uniform float uDissolve;
 uniform highp float uFloor;
 out vec4 fragColor;
@@ -197,7 +193,7 @@ void main() {
     if (n < cut) discard;
     edge = vec3(0.75, 0.3, 1.0) * (1.0 - smoothstep(0.0, 0.06, n - cut));
   }
-  fragColor = vec4(vColor.rgb + vAdd + edge, vColor.a);
+  fragColor = vec4(vColor.rgb + edge, vColor.a);
 }
 )";
 
@@ -282,6 +278,22 @@ out vec4 fragColor;
 void main() {
   vec4 t = texture(uTexture, vUv);
   fragColor = vColor * t;
+}
+)";
+
+// A whole picture in a colour for world quads that reach below a ground
+// drawn by the clear: only the cut, no fill modes.
+const char* const Shaders::kQuadTexturedCutFragment = R"(#version 300 es
+precision mediump float;
+in highp vec2 vUv;
+in highp vec4 vColor;
+in highp float vHeight;
+uniform sampler2D uTexture;
+uniform highp float uFloor;
+out vec4 fragColor;
+void main() {
+  if (vHeight < uFloor) discard;
+  fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 

@@ -18,6 +18,7 @@ struct Shaders {
   static const char* const kQuadVertex;
   static const char* const kQuadFragment;
   static const char* const kQuadTexturedFragment;
+  static const char* const kQuadTexturedCutFragment;
   static const char* const kQuadGlyphFragment;
   static const char* const kQuadFlatFragment;
 };

@@ -25,6 +25,7 @@ namespace nox {
   X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)                    \
   X(PFNGLCLEARPROC, Clear)                                                      \
   X(PFNGLCLEARCOLORPROC, ClearColor)                                            \
+  X(PFNGLCOLORMASKPROC, ColorMask)                                              \
   X(PFNGLCOMPILESHADERPROC, CompileShader)                                      \
   X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                      \
   X(PFNGLCREATESHADERPROC, CreateShader)                                        \

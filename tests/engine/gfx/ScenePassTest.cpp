@@ -217,5 +217,52 @@ TEST_F(FloorTest, AGroundInTheClearLooksAsWhenDrawn) {
   EXPECT_LE(differing, pixels.size() / 4 / 500);
 }
 
+// With the ground in the clear the depth buffer is reset only where
+// something depth-tested draws. Drawn over the depth an earlier frame left
+// everywhere (a box right before the eye), the frame must come out as over
+// a cleared buffer: a spark and a bolt away from every mesh, a shadow
+// hanging over the edge of a raised block, boxes sunk and standing.
+TEST_F(FloorTest, DepthResetOnlyWhereNeededLooksAsAWholeClear) {
+  LookDown();
+  picture.view.clear = Color::black();
+  MeshDraw ground = Ground({0, -0.5f, 0}, {100, 1, 100});
+  ground.tileSize = 1.5f;
+  // The meshes stand at the top of the frame, the spark and the bolt at
+  // the bottom, tiles away from them.
+  MeshDraw block = Ground({1, 0.25f, 3}, {1.5f, 0.5f, 1.5f});
+  MeshDraw sunk = Box({-1.5f, -0.2f, 3}, 1, Color::red());
+  MeshDraw glass = Box({0, 0, 4}, 1, {0.2f, 0.3f, 1, 0.5f});
+  auto scene = [&] {
+    picture.meshes = {ground, block, sunk, glass};
+    picture.particles = {{{-1.5f, 0.3f, -3}, 0.6f, {1, 0.8f, 0.2f, 1}}, {{1.5f, 0.3f, -2.8f}, 0.5f, {1, 1, 1, 1}}};
+    picture.lines = {{{-2, 1, -2}, {2, 0.5f, -2}, {1, 1, 0.5f, 1}, 0.2f}};
+    picture.shadows = {{{1.6f, 0.5f, 3}, 0.6f, 0.9f}, {{-1, 0, 2}, 0.6f, 0.5f}};
+  };
+  auto clearScene = [&] {
+    picture.meshes.clear(), picture.particles.clear(), picture.lines.clear(), picture.shadows.clear();
+  };
+
+  clearScene();
+  DrawFrame();  // no ground in the clear: the whole depth buffer is cleared
+  scene();
+  DrawFrame();
+  const std::vector<uint8_t> overCleared = pixels;
+  const float share = graphics->renderer().depthResetShare();
+  EXPECT_GT(share, 0.0f);
+  EXPECT_LT(share, 0.6f);
+
+  clearScene();
+  picture.meshes = {ground, Box({0, 10, -5}, 3, Color::green())};
+  DrawFrame();
+  ASSERT_TRUE(graphics->renderer().scenePass().floor().active);
+  ASSERT_TRUE(Greenish(At(kWidth / 2, kHeight / 10)) && Greenish(At(kWidth / 2, kHeight * 9 / 10)));
+  scene();
+  DrawFrame();
+  EXPECT_EQ(graphics->renderer().depthResetShare(), share);
+  size_t differing = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != overCleared[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
 }  // namespace nox::test
