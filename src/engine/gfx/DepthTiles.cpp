@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace nox {
+
+bool DepthTiles::SuitsRenderer(std::string_view renderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader"})
+    if (renderer.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
 namespace {
 
 // Pixels of slack around an outline, for the rasteriser's rounding.

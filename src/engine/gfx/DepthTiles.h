@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Matrix4x4.h"
@@ -20,6 +21,13 @@ class DepthTiles {
   struct Rect {
     int x, y, width, height;  // pixels, clipped to the frame
   };
+
+  // Whether a renderer gains from resets over tiles: a software renderer
+  // does (every cleared pixel is written by its threads); a tiled phone GPU
+  // clears a whole buffer for free and would instead load the depth the
+  // partial reset leaves in place, so only the named software renderers
+  // (by their GL_RENDERER text) get it.
+  static bool SuitsRenderer(std::string_view renderer);
 
   void Reset(int width, int height);
   // The unit mesh's box, [-0.5, 0.5] x [-halfY, halfY] x [-0.5, 0.5], under

@@ -20,6 +20,8 @@ bool GlRenderer::Init(const std::string& fontPath, std::string& error) {
   gl_.GenVertexArrays(1, &pictureVao_);
   if (!quads_.Init(error)) return false;
   if (!font_.Load(fontPath, error)) return false;
+  const GLubyte* renderer = gl_.GetString(GL_RENDERER);
+  depthByTiles_ = renderer && DepthTiles::SuitsRenderer(reinterpret_cast<const char*>(renderer));
 
   const int n = SpriteImages::kSize;
   white_ = std::make_unique<Texture>(gl_, 1, 1, Texture::Format::Rgba8, SpriteImages::White().data());
@@ -50,7 +52,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     const int worldHeight =
         renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
     scene_.Prepare(list, viewProjection, worldHeight);
-    partialDepth_ = scene_.floor().active && renderScale_ >= 1.0f;
+    partialDepth_ = depthByTiles_ && scene_.floor().active && renderScale_ >= 1.0f;
     if (partialDepth_) depthTiles_.Reset(width, height);
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);

@@ -42,6 +42,9 @@ class GlRenderer {
   const ScenePass& scenePass() const { return scene_; }
   // The share of the last frame whose depth was reset (1 for a whole clear).
   float depthResetShare() const { return partialDepth_ ? depthTiles_.Share() : 1.0f; }
+  // Whether depth may be reset over tiles instead of cleared whole (set in
+  // Init from the GL's renderer).
+  void SetDepthByTiles(bool on) { depthByTiles_ = on; }
   // Whether a ground filling the view may be drawn by the clear (on by
   // default); see ClearedFloor.
   void SetFloorInClear(bool on) { scene_.SetFloorInClear(on); }
@@ -78,6 +81,7 @@ class GlRenderer {
   size_t floorJoints_ = 0, floorShadows_ = 0, joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;
   // With the ground in the clear the depth buffer is reset only in the
   // tiles where something depth-tested draws, by the quads of one group.
+  bool depthByTiles_ = false;  // from the GL's renderer, see DepthTiles::SuitsRenderer
   bool partialDepth_ = false;
   DepthTiles depthTiles_;
   size_t depthResets_ = 0;

@@ -84,5 +84,24 @@ TEST(DepthTilesTest, ADiagonalStreakMarksOnlyTheTilesAlongIt) {
   EXPECT_EQ(full.Rects().size(), 1u);
 }
 
+// Resets over tiles pay only where every cleared pixel costs the renderer's
+// own threads; a phone GPU clears a whole buffer for free.
+TEST(DepthTilesTest, OnlySoftwareRenderersResetByTiles) {
+  struct Case {
+    const char* renderer;
+    bool byTiles;
+  };
+  const Case cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Google SwiftShader", true},
+      {"Mali-G78", false},
+      {"Adreno (TM) 650", false},
+      {"PowerVR Rogue GE8320", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DepthTiles::SuitsRenderer(c.renderer), c.byTiles) << c.renderer;
+}
+
 }  // namespace
 }  // namespace nox::test

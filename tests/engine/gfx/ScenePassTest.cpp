@@ -223,6 +223,7 @@ TEST_F(FloorTest, AGroundInTheClearLooksAsWhenDrawn) {
 // a cleared buffer: a spark and a bolt away from every mesh, a shadow
 // hanging over the edge of a raised block, boxes sunk and standing.
 TEST_F(FloorTest, DepthResetOnlyWhereNeededLooksAsAWholeClear) {
+  graphics->renderer().SetDepthByTiles(true);  // whatever GL the test runs on
   LookDown();
   picture.view.clear = Color::black();
   MeshDraw ground = Ground({0, -0.5f, 0}, {100, 1, 100});
