@@ -107,59 +107,49 @@ uniform highp vec3 uEye;
 #define BODY aSurface.z
 )") + kLitVertexBody;
 
+// The opaque meshes' pixel shader, one program per set of switches so that
+// none of them branches: PICTURE multiplies the colour by the surface's
+// picture; CUT cuts off what lies below uFloor, as a ground drawn by the
+// clear would have hidden it (only meshes reaching below it use it: without
+// a discard the depth test can run before a pixel is shaded).
+constexpr const char* kLitOpaqueBody = R"(precision mediump float;
+in mediump vec4 vColor;
+#ifdef PICTURE
+in highp vec2 vUv;
+uniform sampler2D uPicture;
+#endif
+#ifdef CUT
+in highp vec3 vWorld;
+uniform highp float uFloor;
+#endif
+out vec4 fragColor;
+void main() {
+#ifdef CUT
+  if (vWorld.y < uFloor) discard;
+#endif
+#ifdef PICTURE
+  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
+#else
+  fragColor = vColor;
+#endif
+}
+)";
+
+std::string LitOpaque(const char* switches) { return std::string("#version 300 es\n") + switches + kLitOpaqueBody; }
+
+const std::string kLitFragmentSource = LitOpaque("");
+const std::string kLitPictureFragmentSource = LitOpaque("#define PICTURE\n");
+const std::string kLitClippedFragmentSource = LitOpaque("#define CUT\n");
+const std::string kLitPictureClippedFragmentSource = LitOpaque("#define PICTURE\n#define CUT\n");
+
 }  // namespace
 
 const char* const Shaders::kLitVertex = kLitVertexSource.c_str();
 const char* const Shaders::kLitInstancedVertex = kLitInstancedVertexSource.c_str();
-
-// No discard in these two, so the depth test can run before a pixel is shaded.
-const char* const Shaders::kLitFragment = R"(#version 300 es
-precision mediump float;
-in mediump vec4 vColor;
-out vec4 fragColor;
-void main() {
-  fragColor = vColor;
-}
-)";
-
-const char* const Shaders::kLitPictureFragment = R"(#version 300 es
-precision mediump float;
-in mediump vec4 vColor;
-in highp vec2 vUv;
-uniform sampler2D uPicture;
-out vec4 fragColor;
-void main() {
-  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
-}
-)";
-
-// The same two for meshes reaching below a ground drawn by the clear: what
-// lies below uFloor is cut off, as the ground would have hidden it.
-const char* const Shaders::kLitClippedFragment = R"(#version 300 es
-precision mediump float;
-in highp vec3 vWorld;
-in mediump vec4 vColor;
-uniform highp float uFloor;
-out vec4 fragColor;
-void main() {
-  if (vWorld.y < uFloor) discard;
-  fragColor = vColor;
-}
-)";
-
-const char* const Shaders::kLitPictureClippedFragment = R"(#version 300 es
-precision mediump float;
-in highp vec3 vWorld;
-in mediump vec4 vColor;
-in highp vec2 vUv;
-uniform sampler2D uPicture;
-uniform highp float uFloor;
-out vec4 fragColor;
-void main() {
-  if (vWorld.y < uFloor) discard;
-  fragColor = vec4(vColor.rgb * texture(uPicture, vUv).rgb, vColor.a);
-}
-)";
+const char* const Shaders::kLitFragment = kLitFragmentSource.c_str();
+const char* const Shaders::kLitPictureFragment = kLitPictureFragmentSource.c_str();
+const char* const Shaders::kLitClippedFragment = kLitClippedFragmentSource.c_str();
+const char* const Shaders::kLitPictureClippedFragment = kLitPictureClippedFragmentSource.c_str();
 
 // Smooth value noise in world space, so the coat breaks into blotches
 // whose edges glow as they retreat.
