@@ -28,6 +28,20 @@ float ColumnLength(const Matrix4x4& m, int c) {
   return std::sqrt(m.at(0, c) * m.at(0, c) + m.at(1, c) * m.at(1, c) + m.at(2, c) * m.at(2, c));
 }
 
+// What the lit vertex shader reads of a mesh, as uniforms of one draw or
+// as the record of one instance.
+MeshInstance InstanceOf(const MeshDraw& m) {
+  MeshInstance r;
+  std::copy(m.world.m, m.world.m + 16, r.model);
+  NormalMatrix(m.world, r.normal);
+  r.color[0] = m.color.r, r.color[1] = m.color.g, r.color[2] = m.color.b, r.color[3] = m.color.a;
+  const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
+  r.surface[0] = static_cast<float>(m.surface);
+  r.surface[1] = m.tileSize > 0.0f ? m.tileSize : 2.0f;
+  r.surface[2] = size <= kBodySize ? 1.0f : 0.0f;
+  return r;
+}
+
 // False when the mesh's bounding sphere lies wholly outside one of the
 // view's six planes (taken from the rows of the view-projection matrix).
 bool InView(const Matrix4x4& vp, const Matrix4x4& world) {
@@ -191,14 +205,7 @@ void ScenePass::MakeBatches(const DrawList& list) {
           last->surface != picture)
         batches_.push_back({programs[q.program], m.shape, q.level, picture, static_cast<uint32_t>(instances_.size()), 0});
       ++batches_.back().count;
-      MeshInstance& r = instances_.emplace_back();
-      std::copy(m.world.m, m.world.m + 16, r.model);
-      NormalMatrix(m.world, r.normal);
-      r.color[0] = m.color.r, r.color[1] = m.color.g, r.color[2] = m.color.b, r.color[3] = m.color.a;
-      const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
-      r.surface[0] = static_cast<float>(m.surface);
-      r.surface[1] = m.tileSize > 0.0f ? m.tileSize : 2.0f;
-      r.surface[2] = size <= kBodySize ? 1.0f : 0.0f;
+      instances_.push_back(InstanceOf(m));
     }
   }
 }
@@ -233,16 +240,14 @@ void ScenePass::Use(Program& p, const DrawList& list, const Matrix4x4& viewProje
 }
 
 void ScenePass::DrawMesh(const Program& p, const MeshDraw& m, uint32_t index) {
-  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, m.world.m);
-  float normal[9];
-  NormalMatrix(m.world, normal);
-  gl_.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
-  gl_.Uniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+  const MeshInstance r = InstanceOf(m);
+  gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, r.model);
+  gl_.UniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, r.normal);
+  gl_.Uniform4f(p.color, r.color[0], r.color[1], r.color[2], r.color[3]);
   if (p.dissolve >= 0) gl_.Uniform1f(p.dissolve, m.dissolve);
   gl_.Uniform1i(p.surface, static_cast<int>(m.surface));
-  gl_.Uniform1f(p.tileSize, m.tileSize > 0.0f ? m.tileSize : 2.0f);
-  const float size = std::max({ColumnLength(m.world, 0), ColumnLength(m.world, 1), ColumnLength(m.world, 2)});
-  gl_.Uniform1f(p.body, size <= kBodySize ? 1.0f : 0.0f);
+  gl_.Uniform1f(p.tileSize, r.surface[1]);
+  gl_.Uniform1f(p.body, r.surface[2]);
   if (Pictured(m.surface)) textures_.Bind(m.surface, 0);
   const GpuMesh& mesh = *meshes_[static_cast<size_t>(m.shape)][levels_[index]];
   mesh.Draw();
