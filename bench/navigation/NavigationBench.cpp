@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "BenchLevel.h"
 #include "engine/navigation/NavMeshBuilder.h"
@@ -13,6 +15,19 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 30;
 constexpr int kMeasuredFrames = 600;
+
+// A hash of every agent's position and velocity bits, so that a change meant
+// to leave the walk alone can be checked against the figures before it.
+double PoseHash(const std::vector<NavMeshAgent*>& agents) {
+  uint32_t h = 2166136261u;
+  for (const NavMeshAgent* a : agents) {
+    const Vector3 v[2] = {a->nextPosition(), a->velocity()};
+    unsigned char bytes[sizeof v];
+    std::memcpy(bytes, v, sizeof v);
+    for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
+  }
+  return static_cast<double>(h);
+}
 
 void BM_NavMeshBuild(benchmark::State& state) {
   NavMeshGeometry level = BenchLevel();
@@ -57,6 +72,7 @@ void CrowdBench(benchmark::State& state, Timed timed) {
   state.counters["pending"] = static_cast<double>(
       std::count_if(agents.begin(), agents.end(), [](const NavMeshAgent* a) { return a->pathPending(); }));
   state.counters["regions"] = nav.regions() ? nav.regions()->regionCount() : 1;
+  state.counters["poses"] = PoseHash(agents);
   if (nav.regions()) state.counters["borderCopies"] = nav.regions()->ghostCount();
 }
 
