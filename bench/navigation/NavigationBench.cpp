@@ -16,15 +16,21 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kWarmUpFrames = 30;
 constexpr int kMeasuredFrames = 600;
 
-// A hash of every agent's position and velocity bits, so that a change meant
-// to leave the walk alone can be checked against the figures before it.
+// A hash of every agent's position, velocity and rotation bits, so that a
+// change meant to leave the walk alone can be checked against the figures
+// before it.
 double PoseHash(const std::vector<NavMeshAgent*>& agents) {
   uint32_t h = 2166136261u;
+  auto add = [&h](const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 16777619u;
+  };
   for (const NavMeshAgent* a : agents) {
-    const Vector3 v[2] = {a->nextPosition(), a->velocity()};
-    unsigned char bytes[sizeof v];
-    std::memcpy(bytes, v, sizeof v);
-    for (unsigned char b : bytes) h = (h ^ b) * 16777619u;
+    const Vector3 p = a->nextPosition(), v = a->velocity();
+    const Quaternion q = a->transform().rotation();
+    add(&p, sizeof p);
+    add(&v, sizeof v);
+    add(&q, sizeof q);
   }
   return static_cast<double>(h);
 }

@@ -111,7 +111,7 @@ CrowdRegions::~CrowdRegions() {
 
 int CrowdRegions::ghostCount() const {
   int n = 0;
-  for (const Region& r : regions_) n += static_cast<int>(r.ghostSources.size());
+  for (const Region& r : regions_) n += static_cast<int>(r.ghosts.size());
   return n;
 }
 
@@ -223,9 +223,19 @@ void CrowdRegions::MoveAcross(NavMeshAgent& agent) {
   if (moved >= 0) agent.MoveTo(r.crowd, moved, region);
 }
 
+CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a) {
+  Ghost g{};
+  dtVcopy(g.pos, a.npos);
+  dtVcopy(g.vel, a.vel);
+  dtVcopy(g.dvel, a.dvel);
+  g.radius = a.params.radius;
+  g.height = a.params.height;
+  return g;
+}
+
 void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
   for (Region& r : regions_) {
-    r.ghostSources.clear();
+    r.ghosts.clear();
     r.owned = 0;
   }
   const float reach = kStay + settings_.regionBorder;
@@ -247,37 +257,62 @@ void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
         if (region < 0 || region == agent->crowdRegion()) continue;
         Region& r = regions_[static_cast<size_t>(region)];
         if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
-          r.ghostSources.push_back(agent);
+          r.ghosts.push_back(CopyOf(*agent->crowd()->getAgent(agent->crowdIndex())));
       }
   }
 }
 
-void CrowdRegions::WriteGhosts(Region& r) {
-  if (r.owned == 0) r.ghostSources.clear();  // nobody there to see them
-  const int need = r.owned + static_cast<int>(r.ghostSources.size());
+void CrowdRegions::MakeRoom(Region& r) {
+  r.hidden.clear();
+  if (r.owned == 0) r.ghosts.clear();  // nobody there to see them
+  const int need = r.owned + static_cast<int>(r.ghosts.size());
   if (need > r.capacity) Grow(r, need);
   const dtCrowdAgentParams params = GhostParams();
-  while (r.ghostSlots.size() < r.ghostSources.size()) {
+  while (r.ghostSlots.size() < r.ghosts.size()) {
     const int slot = r.crowd->addAgent(kParked, &params);
     if (slot < 0) break;
     r.ghostSlots.push_back(slot);
   }
+}
+
+void CrowdRegions::WriteGhosts(Region& r) {
   for (size_t i = 0; i < r.ghostSlots.size(); ++i) {
     dtCrowdAgent* g = r.crowd->getEditableAgent(r.ghostSlots[i]);
     g->state = DT_CROWDAGENT_STATE_INVALID;
-    if (i >= r.ghostSources.size()) {
+    if (i >= r.ghosts.size()) {
       dtVcopy(g->npos, kParked);
       dtVset(g->vel, 0, 0, 0);
       dtVset(g->dvel, 0, 0, 0);
       continue;
     }
-    const NavMeshAgent& owner = *r.ghostSources[i];
-    const dtCrowdAgent* s = owner.crowd()->getAgent(owner.crowdIndex());
-    dtVcopy(g->npos, s->npos);
-    dtVcopy(g->vel, s->vel);
-    dtVcopy(g->dvel, s->dvel);
-    g->params.radius = s->params.radius;
-    g->params.height = s->params.height;
+    const Ghost& s = r.ghosts[i];
+    dtVcopy(g->npos, s.pos);
+    dtVcopy(g->vel, s.vel);
+    dtVcopy(g->dvel, s.dvel);
+    g->params.radius = s.radius;
+    g->params.height = s.height;
+  }
+}
+
+// Spare copy slots wait far from every agent, where no query finds them:
+// leaving them out of the step (inactive for its length, so that every
+// slot stays as it is) spares Detour their grid entries and walks.
+void CrowdRegions::HideSpareGhosts(Region& r) {
+  for (size_t i = r.ghosts.size(); i < r.ghostSlots.size(); ++i) {
+    r.crowd->getEditableAgent(r.ghostSlots[i])->active = false;
+    r.hidden.push_back(r.ghostSlots[i]);
+  }
+}
+
+void CrowdRegions::StepRegion(Region& r, float dt, bool planTurns) {
+  WriteGhosts(r);
+  HideSpareGhosts(r);
+  r.crowd->update(dt, nullptr);
+  for (int slot : r.hidden) r.crowd->getEditableAgent(slot)->active = true;
+  if (!planTurns) return;
+  for (int i = 0; i < r.capacity; ++i) {
+    const dtCrowdAgent* a = r.crowd->getAgent(i);
+    if (a->active && a->params.userData) static_cast<NavMeshAgent*>(a->params.userData)->PlanTurn(dt);
   }
 }
 
@@ -285,7 +320,7 @@ void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& po
   for (NavMeshAgent* agent : agents)
     if (agent->crowdRegion() >= 0) MoveAcross(*agent);
   GatherGhosts(agents);
-  for (Region& r : regions_) WriteGhosts(r);
+  for (Region& r : regions_) MakeRoom(r);
   order_.resize(regions_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
   // The busiest first, so the last to finish is a small one. The order
@@ -295,8 +330,11 @@ void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& po
   });
   size_t busy = 0;
   while (busy < order_.size() && regions_[static_cast<size_t>(order_[busy])].owned > 0) ++busy;
-  pool.For(busy, 1, [this, dt](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) regions_[static_cast<size_t>(order_[i])].crowd->update(dt, nullptr);
+  // With workers the turns toward the new velocities are worked out in the
+  // region tasks too; on one thread the write-back does it, in one walk.
+  const bool planTurns = pool.threads() > 1;
+  pool.For(busy, 1, [this, dt, planTurns](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) StepRegion(regions_[static_cast<size_t>(order_[i])], dt, planTurns);
   });
 }
 

@@ -5,6 +5,7 @@
 
 class dtCrowd;
 class dtNavMesh;
+struct dtCrowdAgent;
 struct dtCrowdAgentParams;
 
 namespace nox {
@@ -55,6 +56,11 @@ class CrowdRegions {
   int ghostCount() const;
 
  private:
+  // What a border copy takes from its owner, read before any region steps.
+  struct Ghost {
+    float pos[3], vel[3], dvel[3];
+    float radius, height;
+  };
   struct Region {
     int cell = 0;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
@@ -62,15 +68,20 @@ class CrowdRegions {
     int capacity = 0;
     int owned = 0;
     std::vector<int> ghostSlots;
-    std::vector<const NavMeshAgent*> ghostSources;  // this step's, in registry order
+    std::vector<Ghost> ghosts;  // this step's, in registry order
+    std::vector<int> hidden;    // spare copy slots left out of this step
   };
 
   int CellAt(float x, float z) const;
   int RegionOfCell(int cell);
   bool Grow(Region& region, int need);
   void MoveAcross(NavMeshAgent& agent);
+  static Ghost CopyOf(const dtCrowdAgent& agent);
   void GatherGhosts(const std::vector<NavMeshAgent*>& agents);
-  void WriteGhosts(Region& region);
+  void MakeRoom(Region& region);
+  static void StepRegion(Region& region, float dt, bool planTurns);
+  static void WriteGhosts(Region& region);
+  static void HideSpareGhosts(Region& region);
 
   dtNavMesh& mesh_;
   NavMeshBuildSettings settings_;

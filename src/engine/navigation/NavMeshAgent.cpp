@@ -66,9 +66,14 @@ void NavMeshAgent::OnDisable() {
   arrived_ = false;
 }
 
-dtCrowdAgent* NavMeshAgent::crowdAgent() const {
-  if (crowdIndex_ < 0 || !crowd_) return nullptr;
-  return crowd_->getEditableAgent(crowdIndex_);
+dtCrowdAgent* NavMeshAgent::crowdAgent() const { return agent_; }
+
+void NavMeshAgent::MoveTo(dtCrowd* crowd, int index, int region) {
+  crowd_ = crowd;
+  crowdIndex_ = index;
+  crowdRegion_ = region;
+  // A crowd's entries stay where they are for its whole life.
+  agent_ = crowd && index >= 0 ? crowd->getEditableAgent(index) : nullptr;
 }
 
 static dtCrowdAgentParams MakeParams(const NavMeshAgent& a, void* user) {
@@ -290,6 +295,7 @@ void NavMeshAgent::CheckArrival(float dt) {
 }
 
 void NavMeshAgent::BeforeCrowdUpdate() {
+  turnPlanned_ = false;
   if (crowdIndex_ < 0) return;
   if (!(Wanted() == applied_)) ApplyParameters();
   if (!updatePosition) return;
@@ -302,14 +308,24 @@ void NavMeshAgent::BeforeCrowdUpdate() {
   }
 }
 
+void NavMeshAgent::PlanTurn(float dt) {
+  if (!agent_ || !updatePosition || !updateRotation || dt <= 0.0f) return;
+  const Transform& t = transform();
+  if (t.parent() != nullptr) return;
+  plannedTurnMoves_ = TurnFor(t.localRotation(), dt, plannedTurn_);
+  turnPlanned_ = true;
+}
+
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
+  const bool planned = turnPlanned_;
+  turnPlanned_ = false;
   const dtCrowdAgent* ag = crowdAgent();
   if (!ag) return;
-  WritePose(ToVector(ag->npos), dt);
+  WritePose(ToVector(ag->npos), dt, planned);
   CheckArrival(dt);
 }
 
-void NavMeshAgent::WritePose(Vector3 meshPoint, float dt) {
+void NavMeshAgent::WritePose(Vector3 meshPoint, float dt, bool turnPlanned) {
   if (!updatePosition) return;
   Transform& t = transform();
   const Vector3 p = meshPoint + Vector3(0, baseOffset, 0);
@@ -319,16 +335,26 @@ void NavMeshAgent::WritePose(Vector3 meshPoint, float dt) {
   const bool root = t.parent() == nullptr;
   if (!root || !SameBits(p, t.localPosition())) t.SetPosition(p);
   written_ = root ? p : t.position();
-  if (updateRotation && dt > 0.0f) TurnAlongVelocity(t, root, dt);
+  if (turnPlanned && root) {
+    if (plannedTurnMoves_) t.SetRotation(plannedTurn_);
+  } else if (updateRotation && dt > 0.0f) {
+    TurnAlongVelocity(t, root, dt);
+  }
   writtenVersion_ = t.version();
 }
 
-void NavMeshAgent::TurnAlongVelocity(Transform& t, bool root, float dt) {
+bool NavMeshAgent::TurnFor(Quaternion from, float dt, Quaternion& turned) const {
   Vector3 v = velocity();
   Vector3 heading(v.x, 0.0f, v.z);
-  if (heading.sqrMagnitude() < 1e-4f) return;
+  if (heading.sqrMagnitude() < 1e-4f) return false;
   Quaternion goal = Quaternion::LookRotation(heading);
-  t.SetRotation(Quaternion::RotateTowards(root ? t.localRotation() : t.rotation(), goal, angularSpeed * dt));
+  turned = Quaternion::RotateTowards(from, goal, angularSpeed * dt);
+  return true;
+}
+
+void NavMeshAgent::TurnAlongVelocity(Transform& t, bool root, float dt) {
+  Quaternion turned;
+  if (TurnFor(root ? t.localRotation() : t.rotation(), dt, turned)) t.SetRotation(turned);
 }
 
 }  // namespace nox

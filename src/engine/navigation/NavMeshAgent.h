@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Quaternion.h"
 #include "engine/core/Vector3.h"
 #include "engine/navigation/NavMeshPath.h"
 
@@ -75,18 +76,16 @@ class NavMeshAgent final : public Component {
 
   // Called by NavigationSystem.
   void Place(NavigationSystem& nav);
-  void Unplace() {
-    crowd_ = nullptr;
-    crowdIndex_ = -1;
-    crowdRegion_ = -1;
-  }
+  void Unplace() { MoveTo(nullptr, -1, -1); }
   // Hands the agent to another crowd (its state already copied there).
-  void MoveTo(dtCrowd* crowd, int index, int region) {
-    crowd_ = crowd;
-    crowdIndex_ = index;
-    crowdRegion_ = region;
-  }
+  void MoveTo(dtCrowd* crowd, int index, int region);
   void BeforeCrowdUpdate();
+  // Works out, right after the agent's own crowd stepped, the turn that
+  // AfterCrowdUpdate then writes; for agents on root objects only (a child's
+  // turn reads its parents' world poses). The turn comes out exactly as
+  // AfterCrowdUpdate would work it out, so the region crowds can call this
+  // on their worker threads: it writes only this agent.
+  void PlanTurn(float dt);
   void AfterCrowdUpdate(float dt);
   dtCrowd* crowd() const { return crowd_; }
   int crowdIndex() const { return crowdIndex_; }
@@ -106,19 +105,25 @@ class NavMeshAgent final : public Component {
   Applied Wanted() const { return {speed, acceleration, radius, height, avoidance}; }
   void ApplyParameters();
   bool RequestTarget();
-  void WritePose(Vector3 meshPoint, float dt);
+  void WritePose(Vector3 meshPoint, float dt, bool turnPlanned = false);
+  // The turn toward the heading, or false when the agent stands.
+  bool TurnFor(Quaternion from, float dt, Quaternion& turned) const;
   void TurnAlongVelocity(Transform& t, bool root, float dt);
   void CheckArrival(float dt);
   dtCrowdAgent* crowdAgent() const;
 
   NavigationSystem* nav_ = nullptr;
   dtCrowd* crowd_ = nullptr;
+  dtCrowdAgent* agent_ = nullptr;  // crowd_'s entry at crowdIndex_
   int crowdIndex_ = -1;
   int crowdRegion_ = -1;
   Applied applied_{};
   Vector3 destination_{};
   Vector3 written_{};
   uint64_t writtenVersion_ = ~uint64_t{0};  // the transform's version after the last write
+  Quaternion plannedTurn_{};
+  bool turnPlanned_ = false;  // PlanTurn ran for this step
+  bool plannedTurnMoves_ = false;
   bool hasDestination_ = false;
   bool stopped_ = false;
   bool arrived_ = false;

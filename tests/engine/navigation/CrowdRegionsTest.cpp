@@ -149,7 +149,9 @@ void ExpectSamePoses(const World& x, const World& y, int frame) {
   for (size_t i = 0; i < x.walkers.size(); ++i) {
     const Vector3 p = x.walkers[i].agent->transform().position(), q = y.walkers[i].agent->transform().position();
     const Vector3 u = x.walkers[i].agent->velocity(), v = y.walkers[i].agent->velocity();
-    ASSERT_TRUE(std::memcmp(&p, &q, sizeof p) == 0 && std::memcmp(&u, &v, sizeof u) == 0)
+    const Quaternion a = x.walkers[i].agent->transform().rotation(), b = y.walkers[i].agent->transform().rotation();
+    ASSERT_TRUE(std::memcmp(&p, &q, sizeof p) == 0 && std::memcmp(&u, &v, sizeof u) == 0 &&
+                std::memcmp(&a, &b, sizeof a) == 0)
         << "frame " << frame << ", " << x.walkers[i].agent->ToString() << ": " << p << " against " << q;
   }
 }
