@@ -209,7 +209,7 @@ bool CrowdRegions::Release(NavMeshAgent& agent, dtCrowd& single) {
 }
 
 void CrowdRegions::MoveAcross(NavMeshAgent& agent) {
-  const dtCrowdAgent* a = agent.crowd()->getAgent(agent.crowdIndex());
+  const dtCrowdAgent* a = agent.crowdEntry();
   const float x = a->npos[0], z = a->npos[2];
   {
     const Region& own = regions_[static_cast<size_t>(agent.crowdRegion())];
@@ -243,7 +243,8 @@ void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
   for (const NavMeshAgent* agent : agents) {
     if (agent->crowdRegion() < 0) continue;
     ++regions_[static_cast<size_t>(agent->crowdRegion())].owned;
-    const float* p = agent->crowd()->getAgent(agent->crowdIndex())->npos;
+    const dtCrowdAgent* entry = agent->crowdEntry();
+    const float* p = entry->npos;
     const int cell = CellAt(p[0], p[2]);
     const int cx = cell % columns_, cz = cell / columns_;
     // Only the cells across an edge within reach can hold a region that sees it.
@@ -257,13 +258,12 @@ void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
         if (region < 0 || region == agent->crowdRegion()) continue;
         Region& r = regions_[static_cast<size_t>(region)];
         if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
-          r.ghosts.push_back(CopyOf(*agent->crowd()->getAgent(agent->crowdIndex())));
+          r.ghosts.push_back(CopyOf(*entry));
       }
   }
 }
 
 void CrowdRegions::MakeRoom(Region& r) {
-  r.hidden.clear();
   if (r.owned == 0) r.ghosts.clear();  // nobody there to see them
   const int need = r.owned + static_cast<int>(r.ghosts.size());
   if (need > r.capacity) Grow(r, need);
@@ -297,18 +297,16 @@ void CrowdRegions::WriteGhosts(Region& r) {
 // Spare copy slots wait far from every agent, where no query finds them:
 // leaving them out of the step (inactive for its length, so that every
 // slot stays as it is) spares Detour their grid entries and walks.
-void CrowdRegions::HideSpareGhosts(Region& r) {
-  for (size_t i = r.ghosts.size(); i < r.ghostSlots.size(); ++i) {
-    r.crowd->getEditableAgent(r.ghostSlots[i])->active = false;
-    r.hidden.push_back(r.ghostSlots[i]);
-  }
+void CrowdRegions::ShowSpareGhosts(Region& r, bool shown) {
+  for (size_t i = r.ghosts.size(); i < r.ghostSlots.size(); ++i)
+    r.crowd->getEditableAgent(r.ghostSlots[i])->active = shown;
 }
 
 void CrowdRegions::StepRegion(Region& r, float dt, bool planTurns) {
   WriteGhosts(r);
-  HideSpareGhosts(r);
+  ShowSpareGhosts(r, false);
   r.crowd->update(dt, nullptr);
-  for (int slot : r.hidden) r.crowd->getEditableAgent(slot)->active = true;
+  ShowSpareGhosts(r, true);
   if (!planTurns) return;
   for (int i = 0; i < r.capacity; ++i) {
     const dtCrowdAgent* a = r.crowd->getAgent(i);

@@ -69,7 +69,6 @@ class CrowdRegions {
     int owned = 0;
     std::vector<int> ghostSlots;
     std::vector<Ghost> ghosts;  // this step's, in registry order
-    std::vector<int> hidden;    // spare copy slots left out of this step
   };
 
   int CellAt(float x, float z) const;
@@ -81,7 +80,7 @@ class CrowdRegions {
   void MakeRoom(Region& region);
   static void StepRegion(Region& region, float dt, bool planTurns);
   static void WriteGhosts(Region& region);
-  static void HideSpareGhosts(Region& region);
+  static void ShowSpareGhosts(Region& region, bool shown);
 
   dtNavMesh& mesh_;
   NavMeshBuildSettings settings_;

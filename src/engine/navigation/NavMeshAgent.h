@@ -88,6 +88,8 @@ class NavMeshAgent final : public Component {
   void PlanTurn(float dt);
   void AfterCrowdUpdate(float dt);
   dtCrowd* crowd() const { return crowd_; }
+  // The agent's entry in its crowd; null while not placed.
+  const dtCrowdAgent* crowdEntry() const { return agent_; }
   int crowdIndex() const { return crowdIndex_; }
   // The region crowd the agent walks in; -1 in the single crowd.
   int crowdRegion() const { return crowdRegion_; }
