@@ -233,34 +233,34 @@ CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a) {
   return g;
 }
 
-void CrowdRegions::GatherGhosts(const std::vector<NavMeshAgent*>& agents) {
+void CrowdRegions::ClearGhosts() {
   for (Region& r : regions_) {
     r.ghosts.clear();
     r.owned = 0;
   }
+}
+
+void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
+  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
   const float reach = kStay + settings_.regionBorder;
   const float size = settings_.regionSize;
-  for (const NavMeshAgent* agent : agents) {
-    if (agent->crowdRegion() < 0) continue;
-    ++regions_[static_cast<size_t>(agent->crowdRegion())].owned;
-    const dtCrowdAgent* entry = agent->crowdEntry();
-    const float* p = entry->npos;
-    const int cell = CellAt(p[0], p[2]);
-    const int cx = cell % columns_, cz = cell / columns_;
-    // Only the cells across an edge within reach can hold a region that sees it.
-    const float lx = p[0] - originX_ - static_cast<float>(cx) * size;
-    const float lz = p[2] - originZ_ - static_cast<float>(cz) * size;
-    const int x0 = std::max(0, lx < reach ? cx - 1 : cx), x1 = std::min(columns_ - 1, lx > size - reach ? cx + 1 : cx);
-    const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
-    for (int nz = z0; nz <= z1; ++nz)
-      for (int nx = x0; nx <= x1; ++nx) {
-        const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
-        if (region < 0 || region == agent->crowdRegion()) continue;
-        Region& r = regions_[static_cast<size_t>(region)];
-        if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
-          r.ghosts.push_back(CopyOf(*entry));
-      }
-  }
+  const dtCrowdAgent* entry = agent.crowdEntry();
+  const float* p = entry->npos;
+  const int cell = CellAt(p[0], p[2]);
+  const int cx = cell % columns_, cz = cell / columns_;
+  // Only the cells across an edge within reach can hold a region that sees it.
+  const float lx = p[0] - originX_ - static_cast<float>(cx) * size;
+  const float lz = p[2] - originZ_ - static_cast<float>(cz) * size;
+  const int x0 = std::max(0, lx < reach ? cx - 1 : cx), x1 = std::min(columns_ - 1, lx > size - reach ? cx + 1 : cx);
+  const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
+  for (int nz = z0; nz <= z1; ++nz)
+    for (int nx = x0; nx <= x1; ++nx) {
+      const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
+      if (region < 0 || region == agent.crowdRegion()) continue;
+      Region& r = regions_[static_cast<size_t>(region)];
+      if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
+        r.ghosts.push_back(CopyOf(*entry));
+    }
 }
 
 void CrowdRegions::MakeRoom(Region& r) {
@@ -315,9 +315,23 @@ void CrowdRegions::StepRegion(Region& r, float dt, bool planTurns) {
 }
 
 void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
-  for (NavMeshAgent* agent : agents)
-    if (agent->crowdRegion() >= 0) MoveAcross(*agent);
-  GatherGhosts(agents);
+  // One walk moves each agent that crossed a border and notes where it is
+  // copied. A move changes no other agent's copies: it may only grow the
+  // crowd it joins, whose agents keep their state; or make a new region,
+  // which may take copies of agents noted before it was there, so then
+  // they are noted again.
+  ClearGhosts();
+  const size_t regionCount = regions_.size();
+  for (NavMeshAgent* agent : agents) {
+    if (agent->crowdRegion() < 0) continue;
+    MoveAcross(*agent);
+    GatherGhosts(*agent);
+  }
+  if (regions_.size() != regionCount) {
+    ClearGhosts();
+    for (const NavMeshAgent* agent : agents)
+      if (agent->crowdRegion() >= 0) GatherGhosts(*agent);
+  }
   for (Region& r : regions_) MakeRoom(r);
   order_.resize(regions_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);

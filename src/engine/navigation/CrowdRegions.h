@@ -76,7 +76,9 @@ class CrowdRegions {
   bool Grow(Region& region, int need);
   void MoveAcross(NavMeshAgent& agent);
   static Ghost CopyOf(const dtCrowdAgent& agent);
-  void GatherGhosts(const std::vector<NavMeshAgent*>& agents);
+  void ClearGhosts();
+  // Counts a placed agent of a region and notes its copies for this step.
+  void GatherGhosts(const NavMeshAgent& agent);
   void MakeRoom(Region& region);
   static void StepRegion(Region& region, float dt, bool planTurns);
   static void WriteGhosts(Region& region);

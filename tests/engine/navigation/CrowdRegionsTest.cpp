@@ -218,6 +218,27 @@ TEST(CrowdRegionsTest, SmallCrowdsStayInOneCrowdAndJoinBackWhole) {
   EXPECT_TRUE(below.AllArrived());
 }
 
+// A walker crossing into a square where no region was made yet makes one.
+// Four agents standing just across the border from it, earlier in the
+// registry, are copied into it in that very step: it sees them as soon as
+// it is there. Besides them, only the walker is copied, back into the
+// region it left.
+TEST(CrowdRegionsTest, ARegionMadeByAMoveSeesTheAgentsAlreadyNearIt) {
+  World w(Regions(4));
+  for (int i = 0; i < 4; ++i) {
+    const Vector3 at(-2, 0, 0.6f + 1.2f * static_cast<float>(i));
+    w.Add(at, at);
+  }
+  w.Add({-4, 0, 8}, {6, 0, 8});
+  int made = -1;
+  for (int frame = 0; frame < 60 * 4 && made < 0; ++frame) {
+    w.engine.RunFrame(kFrame);
+    ASSERT_NE(w.nav.regions(), nullptr);
+    if (w.nav.regions()->regionCount() == 2) made = w.nav.regions()->ghostCount();
+  }
+  EXPECT_EQ(made, 5);
+}
+
 // The default limit leaves room for crowds of several thousand fighters.
 TEST(CrowdRegionsTest, MoreThanAThousandAgentsAllJoinTheCrowd) {
   World w(NavMeshBuildSettings{});
