@@ -302,15 +302,15 @@ void CrowdRegions::ShowSpareGhosts(Region& r, bool shown) {
     r.crowd->getEditableAgent(r.ghostSlots[i])->active = shown;
 }
 
-void CrowdRegions::StepRegion(Region& r, float dt, bool planTurns) {
+void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
   WriteGhosts(r);
   ShowSpareGhosts(r, false);
   r.crowd->update(dt, nullptr);
   ShowSpareGhosts(r, true);
-  if (!planTurns) return;
+  if (!finishAgents) return;
   for (int i = 0; i < r.capacity; ++i) {
     const dtCrowdAgent* a = r.crowd->getAgent(i);
-    if (a->active && a->params.userData) static_cast<NavMeshAgent*>(a->params.userData)->PlanTurn(dt);
+    if (a->active && a->params.userData) static_cast<NavMeshAgent*>(a->params.userData)->AfterRegionStep(dt);
   }
 }
 
@@ -342,11 +342,12 @@ void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& po
   });
   size_t busy = 0;
   while (busy < order_.size() && regions_[static_cast<size_t>(order_[busy])].owned > 0) ++busy;
-  // With workers the turns toward the new velocities are worked out in the
-  // region tasks too; on one thread the write-back does it, in one walk.
-  const bool planTurns = pool.threads() > 1;
-  pool.For(busy, 1, [this, dt, planTurns](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) StepRegion(regions_[static_cast<size_t>(order_[i])], dt, planTurns);
+  // With workers the arrivals and the turns toward the new velocities are
+  // worked out in the region tasks too; on one thread the write-back does
+  // them, in one walk.
+  const bool finishAgents = pool.threads() > 1;
+  pool.For(busy, 1, [this, dt, finishAgents](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) StepRegion(regions_[static_cast<size_t>(order_[i])], dt, finishAgents);
   });
 }
 

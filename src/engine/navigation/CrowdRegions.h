@@ -80,7 +80,7 @@ class CrowdRegions {
   // Counts a placed agent of a region and notes its copies for this step.
   void GatherGhosts(const NavMeshAgent& agent);
   void MakeRoom(Region& region);
-  static void StepRegion(Region& region, float dt, bool planTurns);
+  static void StepRegion(Region& region, float dt, bool finishAgents);
   static void WriteGhosts(Region& region);
   static void ShowSpareGhosts(Region& region, bool shown);
 

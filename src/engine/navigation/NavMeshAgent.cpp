@@ -295,7 +295,7 @@ void NavMeshAgent::CheckArrival(float dt) {
 }
 
 void NavMeshAgent::BeforeCrowdUpdate() {
-  turnPlanned_ = false;
+  turnPlanned_ = arrivalChecked_ = false;
   if (crowdIndex_ < 0) return;
   if (!(Wanted() == applied_)) ApplyParameters();
   if (!updatePosition) return;
@@ -308,8 +308,13 @@ void NavMeshAgent::BeforeCrowdUpdate() {
   }
 }
 
-void NavMeshAgent::PlanTurn(float dt) {
-  if (!agent_ || !updatePosition || !updateRotation || dt <= 0.0f) return;
+void NavMeshAgent::AfterRegionStep(float dt) {
+  if (!agent_) return;
+  // An arrival only brakes the crowd entry (its desired velocity and
+  // target), which neither the pose nor the turn reads: it may come first.
+  CheckArrival(dt);
+  arrivalChecked_ = true;
+  if (!updatePosition || !updateRotation || dt <= 0.0f) return;
   const Transform& t = transform();
   if (t.parent() != nullptr) return;
   plannedTurnMoves_ = TurnFor(t.localRotation(), dt, plannedTurn_);
@@ -317,12 +322,12 @@ void NavMeshAgent::PlanTurn(float dt) {
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {
-  const bool planned = turnPlanned_;
-  turnPlanned_ = false;
+  const bool planned = turnPlanned_, checked = arrivalChecked_;
+  turnPlanned_ = arrivalChecked_ = false;
   const dtCrowdAgent* ag = crowdAgent();
   if (!ag) return;
   WritePose(ToVector(ag->npos), dt, planned);
-  CheckArrival(dt);
+  if (!checked) CheckArrival(dt);
 }
 
 void NavMeshAgent::WritePose(Vector3 meshPoint, float dt, bool turnPlanned) {

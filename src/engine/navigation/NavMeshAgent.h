@@ -80,12 +80,13 @@ class NavMeshAgent final : public Component {
   // Hands the agent to another crowd (its state already copied there).
   void MoveTo(dtCrowd* crowd, int index, int region);
   void BeforeCrowdUpdate();
-  // Works out, right after the agent's own crowd stepped, the turn that
-  // AfterCrowdUpdate then writes; for agents on root objects only (a child's
-  // turn reads its parents' world poses). The turn comes out exactly as
-  // AfterCrowdUpdate would work it out, so the region crowds can call this
-  // on their worker threads: it writes only this agent.
-  void PlanTurn(float dt);
+  // Right after the agent's own crowd stepped: checks for arrival and, for
+  // an agent on a root object (a child's turn reads its parents' world
+  // poses), works out the turn that AfterCrowdUpdate then writes. Both come
+  // out exactly as AfterCrowdUpdate would work them out, and touch only this
+  // agent and its crowd entry, so the region crowds call this on their
+  // worker threads.
+  void AfterRegionStep(float dt);
   void AfterCrowdUpdate(float dt);
   dtCrowd* crowd() const { return crowd_; }
   // The agent's entry in its crowd; null while not placed.
@@ -124,8 +125,9 @@ class NavMeshAgent final : public Component {
   Vector3 written_{};
   uint64_t writtenVersion_ = ~uint64_t{0};  // the transform's version after the last write
   Quaternion plannedTurn_{};
-  bool turnPlanned_ = false;  // PlanTurn ran for this step
+  bool turnPlanned_ = false;     // AfterRegionStep worked out this step's turn
   bool plannedTurnMoves_ = false;
+  bool arrivalChecked_ = false;  // AfterRegionStep checked this step's arrival
   bool hasDestination_ = false;
   bool stopped_ = false;
   bool arrived_ = false;
