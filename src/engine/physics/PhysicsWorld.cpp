@@ -127,6 +127,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   std::unique_ptr<ColliderProxy> owned = m.TakeProxy();
   ColliderProxy& p = *owned;
   p.collider = &c;
+  p.sceneObject = &c.sceneObject();
+  p.transform = &c.transform();
   p.entry = m.triggers.Add(&c, c.id_);
   p.slot = m.proxies.size();
   m.proxies.push_back(std::move(owned));

@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::ResetNonFinite(ColliderProxy& p) {
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
-  const btTransform pose = ShapePose(p, PoseOf(p.collider->transform()));
+  const btTransform pose = ShapePose(p, PoseOf(*p.transform));
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
   body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
@@ -102,7 +102,7 @@ void PhysicsWorld::Impl::ApplyReadBack(ColliderProxy& p, const PoseUpdate& u) {
     return;
   }
   if (u.kind != PoseUpdate::kMoved) return;
-  Transform& t = p.collider->transform();
+  Transform& t = *p.transform;
   if (t.parent()) {
     t.SetPositionAndRotation(u.position, u.rotation);
   } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "engine/core/WorkerPool.h"
@@ -21,6 +22,8 @@ constexpr float kMaxCell = 1e9f;
 // How often the cell size is checked against the triggers' sizes, in steps.
 constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
+// How far ahead the pass over the kept pairs starts loading a pair's entries.
+constexpr size_t kPairsAhead = 16;
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 // An entry's state in a step's pass: given a new pose for it, moved (its
@@ -551,6 +554,16 @@ void TriggerPairs::NoteStates() {
   }
 }
 
+// A pair's second entry is anywhere in the entries (its first is mostly the
+// last pair's), and the pass over the kept pairs spent a good part of its time
+// waiting on it: those of the pairs a few places ahead start loading early.
+void TriggerPairs::PrefetchSecond(const Pair& p) const {
+  const char* hot = reinterpret_cast<const char*>(hot_.data() + p.b);
+  __builtin_prefetch(hot);
+  __builtin_prefetch(hot + offsetof(Hot, kind));
+  if (p.b < states_.size()) __builtin_prefetch(states_.data() + p.b);
+}
+
 // The kept pairs and the fresh ones, merged in key order and tested. A kept
 // pair with a moved entry lives on only if it was found again. The reports are
 // written through a pointer into a list sized for the most there can be, then
@@ -565,6 +578,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     // are most of a step's pairs. No key is ~0 (a pair's ids differ).
     const uint64_t next = f < found ? fresh_[f].key : ~0ull;
     for (; i < kept && pairs_[i].key < next; ++i) {
+      if (i + kPairsAhead < kept) PrefetchSecond(pairs_[i + kPairsAhead]);
       const Pair p = pairs_[i];
       const uint8_t state = states_[p.a] | states_[p.b];
       const Hot& a = hot_[p.a];
@@ -589,67 +603,97 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
   Finish(out, w);
 }
 
-// TestPairs in three passes, for large crowds on several threads: the merge
-// of kept and fresh pairs in key order (on this thread), the closed-form
-// tests of the merged pairs (shared out, each writing its own verdict), then
-// on this thread again, in key order, Bullet's tests for the pairs without a
-// closed form and the reports, exactly as TestPairs makes them.
+// TestPairs in two passes, for large crowds on several threads: the merge of
+// kept and fresh pairs in key order with the closed-form tests of the merged
+// pairs, shared out in parts of the key range (each writing its own place in
+// work_), then on this thread, part by part in key order, Bullet's tests for
+// the pairs without a closed form and the reports, exactly as TestPairs makes
+// them.
 void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool,
                                    size_t grain) {
-  Merge();
-  const size_t n = work_.size();
-  pool.For(n, grain, [this, analytic](size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k)
-      if (verdicts_[k] != kLeaveOnly && verdicts_[k] != kUnchanged) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
+  const size_t total = pairs_.size() + fresh_.size();
+  const size_t parts = std::max<size_t>((total + grain - 1) / grain, 1);
+  SplitParts(parts);
+  work_.resize(total);
+  verdicts_.resize(total);
+  pool.For(parts, 1, [this, analytic](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) MergePart(s, analytic);
   });
-  Writer w = StartWriting(out, n);
-  for (size_t k = 0; k < n; ++k) {
-    Pair p = work_[k];
-    if (verdicts_[k] == kLeaveOnly) {
-      *w.ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
-      continue;
+  Writer w = StartWriting(out, total);
+  for (size_t s = 0; s < parts; ++s) {
+    const size_t begin = parts_[s].kept + parts_[s].fresh, end = begin + parts_[s].count;
+    for (size_t k = begin; k < end; ++k) {
+      if (k + kPairsAhead < end) PrefetchSecond(work_[k + kPairsAhead]);
+      Pair p = work_[k];
+      if (verdicts_[k] == kLeaveOnly) {
+        *w.ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
+        continue;
+      }
+      bool now = verdicts_[k] == kUnchanged   ? p.overlapping
+                 : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
+                                              : verdicts_[k] == kYes;
+      Settle(w, p, now, hot_[p.a].collider, hot_[p.b].collider);
     }
-    bool now = verdicts_[k] == kUnchanged   ? p.overlapping
-               : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
-                                            : verdicts_[k] == kYes;
-    Settle(w, p, now, hot_[p.a].collider, hot_[p.b].collider);
   }
   Finish(out, w);
 }
 
-// The kept and fresh pairs in key order, as TestPairs walks them: the pairs to
-// test, with what they were last step, and between them the kept pairs that
-// only leave (a moved entry that did not find them again).
-void TriggerPairs::Merge() {
+// Cuts the key range into `parts` of about equal size, at keys of the longer
+// list: part s holds the kept and fresh pairs from its first key up to the
+// next part's. A kept and a fresh pair of one key fall in the same part.
+void TriggerPairs::SplitParts(size_t parts) {
   const size_t kept = pairs_.size(), found = fresh_.size();
-  work_.resize(kept + found);
-  verdicts_.resize(kept + found);
-  size_t n = 0, i = 0, f = 0;
+  const auto from = [](const PairList& list, uint64_t key) {
+    return static_cast<size_t>(std::lower_bound(list.begin(), list.end(), key,
+                                                [](const Pair& p, uint64_t k) { return p.key < k; }) -
+                               list.begin());
+  };
+  parts_.resize(parts + 1);
+  parts_[0] = Part{};
+  for (size_t s = 1; s < parts; ++s) {
+    const uint64_t key = kept >= found ? pairs_[kept * s / parts].key : fresh_[found * s / parts].key;
+    parts_[s] = {from(pairs_, key), from(fresh_, key), 0};
+  }
+  parts_[parts] = {kept, found, 0};
+}
+
+// A part's kept and fresh pairs in key order, as TestPairs walks them: the
+// pairs to test, with what they were last step and their closed-form verdict,
+// and between them the kept pairs that only leave (a moved entry that did not
+// find them again). Written from the part's first place in work_ on.
+void TriggerPairs::MergePart(size_t s, bool analytic) {
+  size_t i = parts_[s].kept, f = parts_[s].fresh;
+  const size_t kept = parts_[s + 1].kept, found = parts_[s + 1].fresh;
+  const size_t begin = i + f;
+  size_t n = begin;
   while (i < kept || f < found) {
+    if (i + kPairsAhead < kept) PrefetchSecond(pairs_[i + kPairsAhead]);
     Pair p;
-    uint8_t verdict = kNo;
+    uint8_t verdict;
     if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
       p = pairs_[i++];
       if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
       if (hot_[p.a].moved || hot_[p.b].moved) {
         if (!p.overlapping) continue;
         verdict = kLeaveOnly;
-      } else if (Unchanged(p)) {
-        verdict = kUnchanged;
+      } else {
+        verdict = Unchanged(p) ? kUnchanged : Closed(p.a, p.b, analytic);
       }
-    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
-      const Pair& last = pairs_[i++];
-      p = fresh_[f++];
-      p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
     } else {
-      p = fresh_[f++];
+      if (i < kept && pairs_[i].key == fresh_[f].key) {
+        const Pair& last = pairs_[i++];
+        p = fresh_[f++];
+        p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
+      } else {
+        p = fresh_[f++];
+      }
+      verdict = Closed(p.a, p.b, analytic);
     }
     work_[n] = p;
     verdicts_[n] = verdict;
     ++n;
   }
-  work_.resize(n);
-  verdicts_.resize(n);
+  parts_[s].count = n - begin;
 }
 
 // ---- queries ----

@@ -144,9 +144,17 @@ class TriggerPairs {
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
   void NoteStates();
+  void PrefetchSecond(const Pair& p) const;
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
-  void Merge();
+  // A part of the key range in the shared-out pass: where its pairs begin in
+  // pairs_ and fresh_ (its merged pairs begin at their sum in work_), and how
+  // many it merged.
+  struct Part {
+    size_t kept = 0, fresh = 0, count = 0;
+  };
+  void SplitParts(size_t parts);
+  void MergePart(size_t part, bool analytic);
   struct Run {
     uint32_t begin = 0, count = 0;
   };
@@ -186,9 +194,10 @@ class TriggerPairs {
   PairList fresh_;   // the moved entries' pairs, found anew
   PairList next_;
   // The shared-out pass: the pairs to decide in key order (the kept pairs that
-  // only leave among them), and each one's verdict.
+  // only leave among them), part by part, and each one's verdict.
   PairList work_;
   std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
+  std::vector<Part> parts_;
   std::vector<uint8_t, NoInitAllocator<uint8_t>> states_;  // per slot, for TestPairs (see NoteStates)
   size_t overlaps_ = 0;
   size_t live_ = 0;
