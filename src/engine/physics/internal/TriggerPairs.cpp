@@ -24,6 +24,9 @@ constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
 // How far ahead the pass over the kept pairs starts loading a pair's entries.
 constexpr size_t kPairsAhead = 16;
+// A pair's report by (now, was): apart, left, entered, stayed.
+constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTriggerExit,
+                                          PhysicsEvent::kTriggerEnter, PhysicsEvent::kTriggerStay};
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 // An entry's state in a step's pass: given a new pose for it, moved (its
@@ -518,9 +521,6 @@ void TriggerPairs::CloseRun(Writer& w) {
 // branch: the list has room for one report per pair, and a pair writes where
 // the next one would.
 [[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b) {
-  // By (now, was): apart, left, entered, stayed.
-  static constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTriggerExit,
-                                                   PhysicsEvent::kTriggerEnter, PhysicsEvent::kTriggerStay};
   const unsigned was = p.overlapping;
   *w.ev = {kKinds[unsigned(now) * 2 + was], a, b};
   w.ev += unsigned(now) | was;
@@ -603,12 +603,14 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
   Finish(out, w);
 }
 
-// TestPairs in two passes, for large crowds on several threads: the merge of
-// kept and fresh pairs in key order with the closed-form tests of the merged
-// pairs, shared out in parts of the key range (each writing its own place in
-// work_), then on this thread, part by part in key order, Bullet's tests for
-// the pairs without a closed form and the reports, exactly as TestPairs makes
-// them.
+// TestPairs shared out, for large crowds on several threads, in parts of the
+// key range: the merge of kept and fresh pairs in key order with their
+// closed-form verdicts (on the workers, each part into its own place in
+// work_), Bullet's tests for the pairs without a closed form (on this thread,
+// in key order), each part's reports and kept pairs (on the workers, into the
+// part's own lists), and those lists put one after the other in key order
+// with the runs of the kept pairs noted (on the workers again). Reports, pairs
+// and runs come out exactly as TestPairs makes them.
 void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool,
                                    size_t grain) {
   const size_t total = pairs_.size() + fresh_.size();
@@ -616,26 +618,94 @@ void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, 
   SplitParts(parts);
   work_.resize(total);
   verdicts_.resize(total);
+  staged_.resize(total);
   pool.For(parts, 1, [this, analytic](size_t begin, size_t end) {
     for (size_t s = begin; s < end; ++s) MergePart(s, analytic);
   });
-  Writer w = StartWriting(out, total);
   for (size_t s = 0; s < parts; ++s) {
+    if (!parts_[s].undecided) continue;
     const size_t begin = parts_[s].kept + parts_[s].fresh, end = begin + parts_[s].count;
-    for (size_t k = begin; k < end; ++k) {
-      if (k + kPairsAhead < end) PrefetchSecond(work_[k + kPairsAhead]);
-      Pair p = work_[k];
-      if (verdicts_[k] == kLeaveOnly) {
-        *w.ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
-        continue;
-      }
-      bool now = verdicts_[k] == kUnchanged   ? p.overlapping
-                 : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
-                                              : verdicts_[k] == kYes;
-      Settle(w, p, now, hot_[p.a].collider, hot_[p.b].collider);
-    }
+    for (size_t k = begin; k < end; ++k)
+      if (verdicts_[k] == kUndecided)
+        verdicts_[k] = narrow(context, entries_[work_[k].a], entries_[work_[k].b]) ? kYes : kNo;
   }
-  Finish(out, w);
+  pool.For(parts, 1, [this](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) SettlePart(s);
+  });
+  const size_t queued = out.size();
+  size_t reports = 0, kept = 0, overlaps = 0;
+  for (size_t s = 0; s < parts; ++s) {
+    Part& part = parts_[s];
+    part.reportsAt = queued + reports;
+    part.keptAt = kept;
+    reports += part.reports;
+    kept += part.keptCount;
+    overlaps += part.overlaps;
+  }
+  out.resize(queued + reports);
+  next_.resize(kept);
+  PhysicsEvent* to = out.data();
+  pool.For(parts, 1, [this, to](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) {
+      const Part& part = parts_[s];
+      const size_t from = part.kept + part.fresh;
+      std::copy_n(staged_.data() + from, part.reports, to + part.reportsAt);
+      std::copy_n(work_.data() + from, part.keptCount, next_.data() + part.keptAt);
+    }
+  });
+  pool.For(parts, 1, [this, parts](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) NoteRuns(next_.size() * s / parts, next_.size() * (s + 1) / parts);
+  });
+  overlaps_ = overlaps;
+  pairs_.swap(next_);
+}
+
+// A part's reports (into its place in staged_) and the pairs it keeps (over
+// its own merged pairs in work_, which it reads ahead of where it writes),
+// from the merged pairs and their final verdicts, as Settle writes them.
+void TriggerPairs::SettlePart(size_t s) {
+  Part& part = parts_[s];
+  const size_t begin = part.kept + part.fresh, end = begin + part.count;
+  PhysicsEvent* ev = staged_.data() + begin;
+  Pair* keep = work_.data() + begin;
+  size_t overlaps = 0;
+  for (size_t k = begin; k < end; ++k) {
+    if (k + kPairsAhead < end) PrefetchSecond(work_[k + kPairsAhead]);
+    Pair p = work_[k];
+    Collider* a = hot_[p.a].collider;
+    Collider* b = hot_[p.b].collider;
+    const uint8_t verdict = verdicts_[k];
+    if (verdict == kLeaveOnly) {
+      *ev++ = {PhysicsEvent::kTriggerExit, a, b};
+      continue;
+    }
+    const unsigned now = verdict == kUnchanged ? p.overlapping : verdict == kYes;
+    const unsigned was = p.overlapping;
+    *ev = {kKinds[now * 2 + was], a, b};
+    ev += now | was;
+    p.overlapping = now;
+    overlaps += now;
+    *keep++ = p;
+  }
+  part.reports = static_cast<size_t>(ev - (staged_.data() + begin));
+  part.keptCount = static_cast<size_t>(keep - (work_.data() + begin));
+  part.overlaps = overlaps;
+}
+
+// The runs of next_ that begin in [begin, end): a run that began before is
+// the earlier range's, and one that goes on past the end is followed to its
+// own end. Every run begins in one range, so each slot's run is written once.
+void TriggerPairs::NoteRuns(size_t begin, size_t end) {
+  const size_t n = next_.size();
+  size_t k = begin;
+  if (begin > 0)
+    while (k < end && next_[k].a == next_[begin - 1].a) ++k;
+  while (k < end) {
+    const uint32_t slot = next_[k].a;
+    const size_t first = k;
+    while (k < n && next_[k].a == slot) ++k;
+    runs_[slot] = {static_cast<uint32_t>(first), static_cast<uint32_t>(k - first)};
+  }
 }
 
 // Cuts the key range into `parts` of about equal size, at keys of the longer
@@ -652,9 +722,13 @@ void TriggerPairs::SplitParts(size_t parts) {
   parts_[0] = Part{};
   for (size_t s = 1; s < parts; ++s) {
     const uint64_t key = kept >= found ? pairs_[kept * s / parts].key : fresh_[found * s / parts].key;
-    parts_[s] = {from(pairs_, key), from(fresh_, key), 0};
+    parts_[s] = Part{};
+    parts_[s].kept = from(pairs_, key);
+    parts_[s].fresh = from(fresh_, key);
   }
-  parts_[parts] = {kept, found, 0};
+  parts_[parts] = Part{};
+  parts_[parts].kept = kept;
+  parts_[parts].fresh = found;
 }
 
 // A part's kept and fresh pairs in key order, as TestPairs walks them: the
@@ -665,7 +739,7 @@ void TriggerPairs::MergePart(size_t s, bool analytic) {
   size_t i = parts_[s].kept, f = parts_[s].fresh;
   const size_t kept = parts_[s + 1].kept, found = parts_[s + 1].fresh;
   const size_t begin = i + f;
-  size_t n = begin;
+  size_t n = begin, undecided = 0;
   while (i < kept || f < found) {
     if (i + kPairsAhead < kept) PrefetchSecond(pairs_[i + kPairsAhead]);
     Pair p;
@@ -691,9 +765,11 @@ void TriggerPairs::MergePart(size_t s, bool analytic) {
     }
     work_[n] = p;
     verdicts_[n] = verdict;
+    undecided += verdict == kUndecided;
     ++n;
   }
   parts_[s].count = n - begin;
+  parts_[s].undecided = undecided;
 }
 
 // ---- queries ----

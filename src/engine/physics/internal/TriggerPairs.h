@@ -148,13 +148,19 @@ class TriggerPairs {
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
   // A part of the key range in the shared-out pass: where its pairs begin in
-  // pairs_ and fresh_ (its merged pairs begin at their sum in work_), and how
-  // many it merged.
+  // pairs_ and fresh_ (its merged pairs and its reports begin at their sum in
+  // work_ and staged_), how many it merged and how many of them need
+  // Bullet's test; then how many reports and kept pairs it wrote, its
+  // overlaps, and where its reports and kept pairs go in the step's lists.
   struct Part {
-    size_t kept = 0, fresh = 0, count = 0;
+    size_t kept = 0, fresh = 0, count = 0, undecided = 0;
+    size_t reports = 0, keptCount = 0, overlaps = 0;
+    size_t reportsAt = 0, keptAt = 0;
   };
   void SplitParts(size_t parts);
   void MergePart(size_t part, bool analytic);
+  void SettlePart(size_t part);
+  void NoteRuns(size_t begin, size_t end);
   struct Run {
     uint32_t begin = 0, count = 0;
   };
@@ -198,6 +204,7 @@ class TriggerPairs {
   PairList work_;
   std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
   std::vector<Part> parts_;
+  EventList staged_;  // the parts' reports, each from its first place on
   std::vector<uint8_t, NoInitAllocator<uint8_t>> states_;  // per slot, for TestPairs (see NoteStates)
   size_t overlaps_ = 0;
   size_t live_ = 0;
