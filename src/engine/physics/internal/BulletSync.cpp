@@ -66,6 +66,12 @@ void PhysicsWorld::Impl::WorldShapeOf(const ColliderProxy& p, const btTransform&
 // Bullet object and slot. Bullet's broadphase, rebuilds and the trigger
 // entries change on this thread afterwards, in the colliders' order, so the
 // result does not depend on the number of threads.
+namespace {
+// How far ahead the applying walk starts loading a moved collider's Bullet
+// object and trigger entry, which lie apart in memory.
+constexpr size_t kAppliedAhead = 8;
+}  // namespace
+
 void PhysicsWorld::Impl::SyncAll() {
   const size_t n = proxies.size();
   updates.resize(n);
@@ -75,7 +81,14 @@ void PhysicsWorld::Impl::SyncAll() {
       PlanSync(*proxies[i], updates[i]);
     }
   });
-  for (size_t i = 0; i < n; ++i) ApplySync(*proxies[i], updates[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAppliedAhead < n && updates[i + kAppliedAhead].kind == PoseUpdate::kMoved) {
+      const ColliderProxy& q = *proxies[i + kAppliedAhead];
+      detail::PrefetchLines(q.object.get(), 2);
+      triggers.Prefetch(q.entry);
+    }
+    ApplySync(*proxies[i], updates[i]);
+  }
 }
 
 // A collider's record, its transform and its parent's, its object and its

@@ -168,6 +168,14 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   MarkMoved(slot);
 }
 
+void TriggerPairs::Prefetch(uint32_t slot) const {
+  if (slot >= entries_.size()) return;
+  const char* e = reinterpret_cast<const char*>(entries_.data() + slot);
+  for (size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(e + at);
+  __builtin_prefetch(e + sizeof(Entry) - 1);
+  __builtin_prefetch(hot_.data() + slot);
+}
+
 void TriggerPairs::MarkMoved(uint32_t slot) {
   Hot& h = hot_[slot];
   if (h.moved) return;

@@ -64,6 +64,8 @@ class TriggerPairs {
   void Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing);
 
   const Entry& entry(uint32_t slot) const { return entries_[slot]; }
+  // Starts loading what SetShape reads and writes of the entry: a hint.
+  void Prefetch(uint32_t slot) const;
   // Live trigger entries whose padded bounds meet the box, or the ray from
   // `origin` along the unit `direction` for `length`, in slot order.
   void TriggersInBox(Vector3 lo, Vector3 hi, std::vector<uint32_t>& out) const;
