@@ -414,8 +414,9 @@ void TriggerPairs::FindFresh(const Sharing& sharing) {
 }
 
 // The moved entries in slices searched on the workers, each into its own
-// list, sorted there; the lists merged here. Every pair is found by exactly
-// one moved entry and keys are unique, so the result is the one-thread one.
+// list, sorted there; the lists then merged on the workers too. Every pair is
+// found by exactly one moved entry and keys are unique, so the result is the
+// one-thread one.
 void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
   const size_t n = moved_.size();
   if (slices_.size() < slices) slices_.resize(slices);
@@ -433,12 +434,61 @@ void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
       SortByKey(slice.found, slice.scratch);
     }
   });
-  fresh_.assign(slices_[0].found.begin(), slices_[0].found.end());
-  for (size_t s = 1; s < slices; ++s) {
-    const PairList& found = slices_[s].found;
-    merged_.resize(fresh_.size() + found.size());
-    std::merge(fresh_.begin(), fresh_.end(), found.begin(), found.end(), merged_.begin(), ByKey<Pair, Pair>);
-    fresh_.swap(merged_);
+  MergeSlices(pool, slices);
+}
+
+// The slices' sorted lists into fresh_, in parts of the key range cut at keys
+// of the longest list: each part takes every list's pairs of its range,
+// smallest key first, into its own place (after all the pairs of the earlier
+// parts).
+void TriggerPairs::MergeSlices(WorkerPool& pool, size_t slices) {
+  size_t total = 0, longest = 0;
+  for (size_t s = 0; s < slices; ++s) {
+    total += slices_[s].found.size();
+    if (slices_[s].found.size() > slices_[longest].found.size()) longest = s;
+  }
+  fresh_.resize(total);
+  if (total == 0) return;
+  const PairList& cutAt = slices_[longest].found;
+  cuts_.resize((slices + 1) * slices);
+  heads_.resize(slices * slices);
+  for (size_t t = 0; t <= slices; ++t) {
+    const uint64_t key = t < slices ? cutAt[cutAt.size() * t / slices].key : 0;
+    for (size_t s = 0; s < slices; ++s) {
+      const PairList& found = slices_[s].found;
+      cuts_[t * slices + s] =
+          t == 0        ? 0
+          : t == slices ? found.size()
+                        : static_cast<size_t>(std::lower_bound(found.begin(), found.end(), key,
+                                                               [](const Pair& p, uint64_t k) { return p.key < k; }) -
+                                              found.begin());
+    }
+  }
+  pool.For(slices, 1, [this, slices](size_t begin, size_t end) {
+    for (size_t t = begin; t < end; ++t) MergeSlicePart(t, slices);
+  });
+}
+
+void TriggerPairs::MergeSlicePart(size_t t, size_t slices) {
+  const size_t* from = cuts_.data() + t * slices;
+  const size_t* to = from + slices;
+  size_t* at = heads_.data() + t * slices;
+  size_t place = 0;
+  for (size_t s = 0; s < slices; ++s) {
+    at[s] = from[s];
+    place += from[s];
+  }
+  Pair* out = fresh_.data() + place;
+  for (;;) {
+    size_t best = slices;
+    uint64_t key = ~0ull;
+    for (size_t s = 0; s < slices; ++s)
+      if (at[s] < to[s] && slices_[s].found[at[s]].key < key) {
+        key = slices_[s].found[at[s]].key;
+        best = s;
+      }
+    if (best == slices) return;
+    *out++ = slices_[best].found[at[best]++];
   }
 }
 

@@ -145,6 +145,8 @@ class TriggerPairs {
   static void SortByKey(PairList& pairs, PairList& scratch);
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
+  void MergeSlices(WorkerPool& pool, size_t slices);
+  void MergeSlicePart(size_t part, size_t slices);
   void NoteStates();
   void PrefetchSecond(const Pair& p) const;
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
@@ -221,7 +223,11 @@ class TriggerPairs {
   std::vector<Placement> placed_;
   Stamps stamps_;               // for the queries on the calling thread
   std::vector<Slice> slices_;   // kept from step to step for their room
-  PairList merged_;             // scratch of the slices' merge
+  PairList merged_;             // scratch of the fresh pairs' sort
+  // The slices' merge, per part of the key range and slice: where the part's
+  // pairs begin in the slice's list (one row more for the lists' ends), and
+  // the part's next pair in it.
+  std::vector<size_t> cuts_, heads_;
   std::vector<Run> runs_;       // per slot: its run of pairs_ (see RunOf)
 };
 
