@@ -129,6 +129,16 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
   ++self.stats_.reports;
 }
 
+// Stays are most of a crowd's reports: delivered here without the call and
+// the switch, as Dispatch delivers them.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::DispatchStay(const PhysicsEvent& e) {
+  Collider& a = *e.a;
+  Collider& b = *e.b;
+  Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
+  Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
+  ++self.stats_.reports;
+}
+
 // A crowd's reports name colliders, listeners and objects that lie apart in
 // memory, and delivery spent most of its time waiting on each in turn: those
 // of the reports a few places ahead start loading early, the colliders first
@@ -163,7 +173,10 @@ void PhysicsWorld::Impl::DispatchAll() {
   for (size_t i = 0; i < events.size(); ++i) {
     PrefetchForDispatch(i);
     PhysicsEvent e = events[i];  // a report may add leaves, moving the list
-    Dispatch(e);
+    if (e.kind == PhysicsEvent::kTriggerStay) [[likely]]
+      DispatchStay(e);
+    else
+      Dispatch(e);
   }
   events.clear();
   contacts.clear();

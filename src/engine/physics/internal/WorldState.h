@@ -210,6 +210,7 @@ struct PhysicsWorld::Impl {
   template <class F>
   void Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call);
   void Dispatch(const PhysicsEvent& e);
+  void DispatchStay(const PhysicsEvent& e);
   void PrefetchForDispatch(size_t i) const;
   static void PrefetchListeners(const Collider& c);
   void DispatchAll();
