@@ -192,7 +192,7 @@ struct PhysicsWorld::Impl {
   static bool Finite(Vector3 v);
   static bool Finite(Quaternion q);
   void ResetNonFinite(ColliderProxy& p);
-  void ReadBack();
+  bool ReadBack();
   void PlanReadBack(ColliderProxy& p, PoseUpdate& u);
   void ApplyReadBack(ColliderProxy& p, const PoseUpdate& u);
 
