@@ -77,9 +77,10 @@ void PhysicsWorld::PhysicsStep(float dt) {
   if (dt > 0) m.world.stepSimulation(dt, 0, dt);
   stats_.bulletSeconds = mark(at);
 
-  // 3. Bodies into transforms, then whatever follows them (child colliders, triggers on the body).
-  m.ReadBack();
-  m.SyncAll();
+  // 3. Bodies into transforms, then whatever follows them (child colliders,
+  // triggers on the body). Nothing else has moved since the sync before the
+  // step (no game code ran), so with no body moved there is nothing to follow.
+  if (m.ReadBack()) m.SyncAll();
   stats_.readbackSeconds = mark(at);
 
   // 4. Trigger overlaps and solid contacts at the poses the step ended with.
@@ -127,6 +128,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
   std::unique_ptr<ColliderProxy> owned = m.TakeProxy();
   ColliderProxy& p = *owned;
   p.collider = &c;
+  p.sceneObject = &c.sceneObject();
+  p.transform = &c.transform();
   p.entry = m.triggers.Add(&c, c.id_);
   p.slot = m.proxies.size();
   m.proxies.push_back(std::move(owned));

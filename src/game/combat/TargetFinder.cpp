@@ -12,6 +12,15 @@ void TargetFinder::ClearTargets() {
   if (Weapon_Base* w = weapon.get()) w->currentTarget = nullptr;
 }
 
+// Dead fighters are listed too; the choice skips them. Inlined into the
+// report callbacks: a crowd sends one for every pair in a volume every step.
+[[gnu::always_inline]] inline void TargetFinder::List(nox::Collider& other) {
+  HealthController* fighter = other.sceneObject().GetComponent<HealthController>();
+  if (!fighter || fighter->Team == ownerHC->Team) return;
+  if (Find(fighter) != _targets.end()) return;
+  _targets.emplace_back(fighter);
+}
+
 void TargetFinder::OnEnable() { StartRoutine(Targeting()); }
 
 void TargetFinder::OnTriggerEnter(nox::Collider& other) { List(other); }
@@ -24,14 +33,6 @@ void TargetFinder::OnTriggerExit(nox::Collider& other) {
   if (!fighter) return;
   auto it = Find(fighter);
   if (it != _targets.end()) _targets.erase(it);
-}
-
-// Dead fighters are listed too; the choice skips them.
-void TargetFinder::List(nox::Collider& other) {
-  HealthController* fighter = other.sceneObject().GetComponent<HealthController>();
-  if (!fighter || fighter->Team == ownerHC->Team) return;
-  if (Find(fighter) != _targets.end()) return;
-  _targets.emplace_back(fighter);
 }
 
 // A crowd sends a stay for every fighter in the volume every step, and the

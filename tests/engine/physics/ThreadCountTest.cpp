@@ -111,7 +111,9 @@ class ThreadCountTest : public ::testing::Test {
     size_t mostColliders = 0, mostCandidates = 0;
   };
 
-  static Run RunCrowd(int threads) {
+  // `zones`: turned box volumes on fixed objects, which the crowd's capsules
+  // meet through Bullet's convex test (no closed form for a capsule and a box).
+  static Run RunCrowd(int threads, int zones = 0) {
     Engine engine;
     engine.workers().SetThreads(threads);
     PhysicsSettings settings;
@@ -148,6 +150,16 @@ class ThreadCountTest : public ::testing::Test {
       sphere.SetIsTrigger(true);
       fighters.push_back(&o);
     }
+    for (int i = 0; i < zones; ++i) {
+      SceneObject& z = engine.CreateObject("z" + std::to_string(i));
+      z.isStatic = true;
+      z.transform().SetPosition({engine.random().Range(-kHalf, kHalf), 1.0f, engine.random().Range(-kHalf, kHalf)});
+      z.transform().SetRotation(Quaternion::Euler(0, engine.random().Range(0.0f, 90.0f), 0));
+      auto& box = z.AddComponent<BoxCollider>();
+      box.SetSize({3, 2, 1});
+      box.SetIsTrigger(true);
+      z.AddComponent<Listener>().crowd = &crowd;
+    }
     Run run;
     for (int frame = 0; frame < 90; ++frame) {
       engine.RunFrame(kStep);
@@ -181,6 +193,22 @@ TEST_F(ThreadCountTest, OneAndFourThreadsGiveTheSameReportsHitsAndPoses) {
   for (size_t i = 0; i < one.frames.size(); ++i)
     ASSERT_TRUE(one.frames[i] == four.frames[i]) << "the reports differ from frame " << i;
   EXPECT_EQ(one.hits, four.hits);
+  EXPECT_EQ(one.poses, four.poses);
+}
+
+// The shared trigger pass leaves the pairs without a closed form to Bullet on
+// the calling thread, in key order, and their verdicts must reach the
+// reports as with one thread.
+TEST_F(ThreadCountTest, PairsTestedByBulletGiveTheSameReportsWithFourThreads) {
+  const Run one = RunCrowd(1, 40);
+  const Run four = RunCrowd(4, 40);
+  size_t zoneReports = 0;
+  for (const std::string& f : one.frames)
+    for (size_t at = f.find(" z"); at != std::string::npos; at = f.find(" z", at + 1)) ++zoneReports;
+  EXPECT_GT(zoneReports, 100u);
+  ASSERT_EQ(one.frames.size(), four.frames.size());
+  for (size_t i = 0; i < one.frames.size(); ++i)
+    ASSERT_TRUE(one.frames[i] == four.frames[i]) << "the reports differ from frame " << i;
   EXPECT_EQ(one.poses, four.poses);
 }
 

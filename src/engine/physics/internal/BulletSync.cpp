@@ -66,20 +66,51 @@ void PhysicsWorld::Impl::WorldShapeOf(const ColliderProxy& p, const btTransform&
 // Bullet object and slot. Bullet's broadphase, rebuilds and the trigger
 // entries change on this thread afterwards, in the colliders' order, so the
 // result does not depend on the number of threads.
+namespace {
+// How far ahead the applying walk starts loading a moved collider's Bullet
+// object and trigger entry, which lie apart in memory.
+constexpr size_t kAppliedAhead = 8;
+}  // namespace
+
 void PhysicsWorld::Impl::SyncAll() {
   const size_t n = proxies.size();
   updates.resize(n);
   pool().For(n, PassGrain(), [this](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) PlanSync(*proxies[i], updates[i]);
+    for (size_t i = begin; i < end; ++i) {
+      PrefetchForSync(i, end);
+      PlanSync(*proxies[i], updates[i]);
+    }
   });
-  for (size_t i = 0; i < n; ++i) ApplySync(*proxies[i], updates[i]);
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAppliedAhead < n && updates[i + kAppliedAhead].kind == PoseUpdate::kMoved) {
+      const ColliderProxy& q = *proxies[i + kAppliedAhead];
+      detail::PrefetchLines(q.object.get(), 2);
+      triggers.Prefetch(q.entry);
+    }
+    ApplySync(*proxies[i], updates[i]);
+  }
+}
+
+// A collider's record, its transform and its parent's, its object and its
+// Bullet object lie apart in memory, and the pass spent most of its time
+// waiting on each in turn: those of the colliders a few places ahead start
+// loading early, the records first and what they point to once they are in.
+void PhysicsWorld::Impl::PrefetchForSync(size_t i, size_t end) const {
+  constexpr size_t kRecordsAhead = 16, kPosesAhead = 8;
+  if (i + kRecordsAhead < end) detail::PrefetchLines(proxies[i + kRecordsAhead].get(), 2);
+  if (i + kPosesAhead >= end) return;
+  const ColliderProxy& q = *proxies[i + kPosesAhead];
+  detail::PrefetchLines(q.transform, 2);
+  detail::PrefetchLines(q.parent, q.parent ? 2 : 0);
+  __builtin_prefetch(&q.sceneObject->layer);
+  detail::PrefetchLines(q.object.get(), 2);
 }
 
 // Whether the collider moved since the last sync, and if so where it is now.
 void PhysicsWorld::Impl::PlanSync(ColliderProxy& p, PoseUpdate& u) {
-  const Transform& t = p.collider->transform();
+  const Transform& t = *p.transform;
   const uint64_t v = ChainVersion(t);
-  const int layer = ClampLayer(p.collider->sceneObject().layer);
+  const int layer = ClampLayer(p.sceneObject->layer);
   u.kind = PoseUpdate::kSame;
   if (v == p.version && layer == p.layer) return;
   const WorldPose w = PoseOf(t);

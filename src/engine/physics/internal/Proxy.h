@@ -15,6 +15,7 @@
 namespace nox {
 class Collider;
 class Rigidbody;
+class SceneObject;
 class Transform;
 }  // namespace nox
 
@@ -35,6 +36,10 @@ struct ColliderProxy {
 
   // What each step's sync and read-back read comes first.
   Collider* collider = nullptr;
+  // The collider's object and transform, fixed for its life: the passes
+  // over every collider reach them without a stop at the collider.
+  SceneObject* sceneObject = nullptr;
+  Transform* transform = nullptr;
   uint64_t version = 0;          // transform chain version at the last sync
   Transform* parent = nullptr;
   int layer = 0;

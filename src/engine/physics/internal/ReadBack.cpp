@@ -49,7 +49,7 @@ void PhysicsWorld::Impl::ResetNonFinite(ColliderProxy& p) {
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
   body.clearForces();
-  const btTransform pose = ShapePose(p, PoseOf(p.collider->transform()));
+  const btTransform pose = ShapePose(p, PoseOf(*p.transform));
   body.setWorldTransform(pose);
   body.setInterpolationWorldTransform(pose);
   body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
@@ -67,13 +67,21 @@ void PhysicsWorld::Impl::ResetNonFinite(ColliderProxy& p) {
 // (each writes only its own body and slot); the transforms, whose writes mark
 // their descendants' caches, and the broadphase change on this thread, in the
 // colliders' order.
-void PhysicsWorld::Impl::ReadBack() {
+//
+// Answers whether it wrote any transform: only then can anything have moved
+// since the sync before the step.
+bool PhysicsWorld::Impl::ReadBack() {
   const size_t n = proxies.size();
   updates.resize(n);
   pool().For(n, PassGrain(), [this](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) PlanReadBack(*proxies[i], updates[i]);
   });
-  for (size_t i = 0; i < n; ++i) ApplyReadBack(*proxies[i], updates[i]);
+  bool wrote = false;
+  for (size_t i = 0; i < n; ++i) {
+    wrote |= updates[i].kind == PoseUpdate::kMoved;
+    ApplyReadBack(*proxies[i], updates[i]);
+  }
+  return wrote;
 }
 
 void PhysicsWorld::Impl::PlanReadBack(ColliderProxy& p, PoseUpdate& u) {
@@ -102,7 +110,7 @@ void PhysicsWorld::Impl::ApplyReadBack(ColliderProxy& p, const PoseUpdate& u) {
     return;
   }
   if (u.kind != PoseUpdate::kMoved) return;
-  Transform& t = p.collider->transform();
+  Transform& t = *p.transform;
   if (t.parent()) {
     t.SetPositionAndRotation(u.position, u.rotation);
   } else {

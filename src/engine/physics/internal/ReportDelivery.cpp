@@ -129,12 +129,54 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
   ++self.stats_.reports;
 }
 
+// Stays are most of a crowd's reports: delivered here without the call and
+// the switch, as Dispatch delivers them.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::DispatchStay(const PhysicsEvent& e) {
+  Collider& a = *e.a;
+  Collider& b = *e.b;
+  Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
+  Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
+  ++self.stats_.reports;
+}
+
+// A crowd's reports name colliders, listeners and objects that lie apart in
+// memory, and delivery spent most of its time waiting on each in turn: those
+// of the reports a few places ahead start loading early, the colliders first
+// and what they point to once they are in. Every collider in the list exists
+// (a destroyed one takes its reports with it), and the rest are only hints.
+void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
+  constexpr size_t kCollidersAhead = 8, kListenersAhead = 4;
+  const size_t n = events.size();
+  if (i + kCollidersAhead < n) {
+    const PhysicsEvent& e = events[i + kCollidersAhead];
+    detail::PrefetchLines(e.a, 3);
+    detail::PrefetchLines(e.b, 3);
+  }
+  if (i + kListenersAhead < n) {
+    const PhysicsEvent& e = events[i + kListenersAhead];
+    PrefetchListeners(*e.a);
+    PrefetchListeners(*e.b);
+  }
+}
+
+// What Deliver reads past the collider, and what a listener asking the
+// partner's object for a component reads of it.
+void PhysicsWorld::Impl::PrefetchListeners(const Collider& c) {
+  detail::PrefetchLines(c.soleListener_, c.soleListener_ ? 2 : 0);
+  detail::PrefetchLines(&c.sceneObject().components(), 2);
+  if (c.listenersBody_) detail::PrefetchLines(&c.listenersBody_->components(), 1);
+}
+
 void PhysicsWorld::Impl::DispatchAll() {
   dispatching = true;
   ++dispatchSerial;
   for (size_t i = 0; i < events.size(); ++i) {
+    PrefetchForDispatch(i);
     PhysicsEvent e = events[i];  // a report may add leaves, moving the list
-    Dispatch(e);
+    if (e.kind == PhysicsEvent::kTriggerStay) [[likely]]
+      DispatchStay(e);
+    else
+      Dispatch(e);
   }
   events.clear();
   contacts.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "engine/core/WorkerPool.h"
@@ -21,6 +22,11 @@ constexpr float kMaxCell = 1e9f;
 // How often the cell size is checked against the triggers' sizes, in steps.
 constexpr uint32_t kCellCheckInterval = 64;
 constexpr uint32_t kNil = ~0u;
+// How far ahead the pass over the kept pairs starts loading a pair's entries.
+constexpr size_t kPairsAhead = 16;
+// A pair's report by (now, was): apart, left, entered, stayed.
+constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTriggerExit,
+                                          PhysicsEvent::kTriggerEnter, PhysicsEvent::kTriggerStay};
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 // An entry's state in a step's pass: given a new pose for it, moved (its
@@ -160,6 +166,14 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   e.lo = lo - p;
   e.hi = hi + p;
   MarkMoved(slot);
+}
+
+void TriggerPairs::Prefetch(uint32_t slot) const {
+  if (slot >= entries_.size()) return;
+  const char* e = reinterpret_cast<const char*>(entries_.data() + slot);
+  for (size_t at = 0; at < sizeof(Entry); at += 64) __builtin_prefetch(e + at);
+  __builtin_prefetch(e + sizeof(Entry) - 1);
+  __builtin_prefetch(hot_.data() + slot);
 }
 
 void TriggerPairs::MarkMoved(uint32_t slot) {
@@ -400,8 +414,9 @@ void TriggerPairs::FindFresh(const Sharing& sharing) {
 }
 
 // The moved entries in slices searched on the workers, each into its own
-// list, sorted there; the lists merged here. Every pair is found by exactly
-// one moved entry and keys are unique, so the result is the one-thread one.
+// list, sorted there; the lists then merged on the workers too. Every pair is
+// found by exactly one moved entry and keys are unique, so the result is the
+// one-thread one.
 void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
   const size_t n = moved_.size();
   if (slices_.size() < slices) slices_.resize(slices);
@@ -419,12 +434,61 @@ void TriggerPairs::FindFreshShared(WorkerPool& pool, size_t slices) {
       SortByKey(slice.found, slice.scratch);
     }
   });
-  fresh_.assign(slices_[0].found.begin(), slices_[0].found.end());
-  for (size_t s = 1; s < slices; ++s) {
-    const PairList& found = slices_[s].found;
-    merged_.resize(fresh_.size() + found.size());
-    std::merge(fresh_.begin(), fresh_.end(), found.begin(), found.end(), merged_.begin(), ByKey<Pair, Pair>);
-    fresh_.swap(merged_);
+  MergeSlices(pool, slices);
+}
+
+// The slices' sorted lists into fresh_, in parts of the key range cut at keys
+// of the longest list: each part takes every list's pairs of its range,
+// smallest key first, into its own place (after all the pairs of the earlier
+// parts).
+void TriggerPairs::MergeSlices(WorkerPool& pool, size_t slices) {
+  size_t total = 0, longest = 0;
+  for (size_t s = 0; s < slices; ++s) {
+    total += slices_[s].found.size();
+    if (slices_[s].found.size() > slices_[longest].found.size()) longest = s;
+  }
+  fresh_.resize(total);
+  if (total == 0) return;
+  const PairList& cutAt = slices_[longest].found;
+  cuts_.resize((slices + 1) * slices);
+  heads_.resize(slices * slices);
+  for (size_t t = 0; t <= slices; ++t) {
+    const uint64_t key = t < slices ? cutAt[cutAt.size() * t / slices].key : 0;
+    for (size_t s = 0; s < slices; ++s) {
+      const PairList& found = slices_[s].found;
+      cuts_[t * slices + s] =
+          t == 0        ? 0
+          : t == slices ? found.size()
+                        : static_cast<size_t>(std::lower_bound(found.begin(), found.end(), key,
+                                                               [](const Pair& p, uint64_t k) { return p.key < k; }) -
+                                              found.begin());
+    }
+  }
+  pool.For(slices, 1, [this, slices](size_t begin, size_t end) {
+    for (size_t t = begin; t < end; ++t) MergeSlicePart(t, slices);
+  });
+}
+
+void TriggerPairs::MergeSlicePart(size_t t, size_t slices) {
+  const size_t* from = cuts_.data() + t * slices;
+  const size_t* to = from + slices;
+  size_t* at = heads_.data() + t * slices;
+  size_t place = 0;
+  for (size_t s = 0; s < slices; ++s) {
+    at[s] = from[s];
+    place += from[s];
+  }
+  Pair* out = fresh_.data() + place;
+  for (;;) {
+    size_t best = slices;
+    uint64_t key = ~0ull;
+    for (size_t s = 0; s < slices; ++s)
+      if (at[s] < to[s] && slices_[s].found[at[s]].key < key) {
+        key = slices_[s].found[at[s]].key;
+        best = s;
+      }
+    if (best == slices) return;
+    *out++ = slices_[best].found[at[best]++];
   }
 }
 
@@ -515,9 +579,6 @@ void TriggerPairs::CloseRun(Writer& w) {
 // branch: the list has room for one report per pair, and a pair writes where
 // the next one would.
 [[gnu::always_inline]] inline void TriggerPairs::Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b) {
-  // By (now, was): apart, left, entered, stayed.
-  static constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTriggerExit,
-                                                   PhysicsEvent::kTriggerEnter, PhysicsEvent::kTriggerStay};
   const unsigned was = p.overlapping;
   *w.ev = {kKinds[unsigned(now) * 2 + was], a, b};
   w.ev += unsigned(now) | was;
@@ -551,6 +612,16 @@ void TriggerPairs::NoteStates() {
   }
 }
 
+// A pair's second entry is anywhere in the entries (its first is mostly the
+// last pair's), and the pass over the kept pairs spent a good part of its time
+// waiting on it: those of the pairs a few places ahead start loading early.
+void TriggerPairs::PrefetchSecond(const Pair& p) const {
+  const char* hot = reinterpret_cast<const char*>(hot_.data() + p.b);
+  __builtin_prefetch(hot);
+  __builtin_prefetch(hot + offsetof(Hot, kind));
+  if (p.b < states_.size()) __builtin_prefetch(states_.data() + p.b);
+}
+
 // The kept pairs and the fresh ones, merged in key order and tested. A kept
 // pair with a moved entry lives on only if it was found again. The reports are
 // written through a pointer into a list sized for the most there can be, then
@@ -565,6 +636,7 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
     // are most of a step's pairs. No key is ~0 (a pair's ids differ).
     const uint64_t next = f < found ? fresh_[f].key : ~0ull;
     for (; i < kept && pairs_[i].key < next; ++i) {
+      if (i + kPairsAhead < kept) PrefetchSecond(pairs_[i + kPairsAhead]);
       const Pair p = pairs_[i];
       const uint8_t state = states_[p.a] | states_[p.b];
       const Hot& a = hot_[p.a];
@@ -589,67 +661,173 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
   Finish(out, w);
 }
 
-// TestPairs in three passes, for large crowds on several threads: the merge
-// of kept and fresh pairs in key order (on this thread), the closed-form
-// tests of the merged pairs (shared out, each writing its own verdict), then
-// on this thread again, in key order, Bullet's tests for the pairs without a
-// closed form and the reports, exactly as TestPairs makes them.
+// TestPairs shared out, for large crowds on several threads, in parts of the
+// key range: the merge of kept and fresh pairs in key order with their
+// closed-form verdicts (on the workers, each part into its own place in
+// work_), Bullet's tests for the pairs without a closed form (on this thread,
+// in key order), each part's reports and kept pairs (on the workers, into the
+// part's own lists), and those lists put one after the other in key order
+// with the runs of the kept pairs noted (on the workers again). Reports, pairs
+// and runs come out exactly as TestPairs makes them.
 void TriggerPairs::TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool,
                                    size_t grain) {
-  Merge();
-  const size_t n = work_.size();
-  pool.For(n, grain, [this, analytic](size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k)
-      if (verdicts_[k] != kLeaveOnly && verdicts_[k] != kUnchanged) verdicts_[k] = Closed(work_[k].a, work_[k].b, analytic);
+  const size_t total = pairs_.size() + fresh_.size();
+  const size_t parts = std::max<size_t>((total + grain - 1) / grain, 1);
+  SplitParts(parts);
+  work_.resize(total);
+  verdicts_.resize(total);
+  staged_.resize(total);
+  pool.For(parts, 1, [this, analytic](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) MergePart(s, analytic);
   });
-  Writer w = StartWriting(out, n);
-  for (size_t k = 0; k < n; ++k) {
-    Pair p = work_[k];
-    if (verdicts_[k] == kLeaveOnly) {
-      *w.ev++ = {PhysicsEvent::kTriggerExit, hot_[p.a].collider, hot_[p.b].collider};
-      continue;
-    }
-    bool now = verdicts_[k] == kUnchanged   ? p.overlapping
-               : verdicts_[k] == kUndecided ? narrow(context, entries_[p.a], entries_[p.b])
-                                            : verdicts_[k] == kYes;
-    Settle(w, p, now, hot_[p.a].collider, hot_[p.b].collider);
+  for (size_t s = 0; s < parts; ++s) {
+    if (!parts_[s].undecided) continue;
+    const size_t begin = parts_[s].kept + parts_[s].fresh, end = begin + parts_[s].count;
+    for (size_t k = begin; k < end; ++k)
+      if (verdicts_[k] == kUndecided)
+        verdicts_[k] = narrow(context, entries_[work_[k].a], entries_[work_[k].b]) ? kYes : kNo;
   }
-  Finish(out, w);
+  pool.For(parts, 1, [this](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) SettlePart(s);
+  });
+  const size_t queued = out.size();
+  size_t reports = 0, kept = 0, overlaps = 0;
+  for (size_t s = 0; s < parts; ++s) {
+    Part& part = parts_[s];
+    part.reportsAt = queued + reports;
+    part.keptAt = kept;
+    reports += part.reports;
+    kept += part.keptCount;
+    overlaps += part.overlaps;
+  }
+  out.resize(queued + reports);
+  next_.resize(kept);
+  PhysicsEvent* to = out.data();
+  pool.For(parts, 1, [this, to](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) {
+      const Part& part = parts_[s];
+      const size_t from = part.kept + part.fresh;
+      std::copy_n(staged_.data() + from, part.reports, to + part.reportsAt);
+      std::copy_n(work_.data() + from, part.keptCount, next_.data() + part.keptAt);
+    }
+  });
+  pool.For(parts, 1, [this, parts](size_t begin, size_t end) {
+    for (size_t s = begin; s < end; ++s) NoteRuns(next_.size() * s / parts, next_.size() * (s + 1) / parts);
+  });
+  overlaps_ = overlaps;
+  pairs_.swap(next_);
 }
 
-// The kept and fresh pairs in key order, as TestPairs walks them: the pairs to
-// test, with what they were last step, and between them the kept pairs that
-// only leave (a moved entry that did not find them again).
-void TriggerPairs::Merge() {
+// A part's reports (into its place in staged_) and the pairs it keeps (over
+// its own merged pairs in work_, which it reads ahead of where it writes),
+// from the merged pairs and their final verdicts, as Settle writes them.
+void TriggerPairs::SettlePart(size_t s) {
+  Part& part = parts_[s];
+  const size_t begin = part.kept + part.fresh, end = begin + part.count;
+  PhysicsEvent* ev = staged_.data() + begin;
+  Pair* keep = work_.data() + begin;
+  size_t overlaps = 0;
+  for (size_t k = begin; k < end; ++k) {
+    if (k + kPairsAhead < end) PrefetchSecond(work_[k + kPairsAhead]);
+    Pair p = work_[k];
+    Collider* a = hot_[p.a].collider;
+    Collider* b = hot_[p.b].collider;
+    const uint8_t verdict = verdicts_[k];
+    if (verdict == kLeaveOnly) {
+      *ev++ = {PhysicsEvent::kTriggerExit, a, b};
+      continue;
+    }
+    const unsigned now = verdict == kUnchanged ? p.overlapping : verdict == kYes;
+    const unsigned was = p.overlapping;
+    *ev = {kKinds[now * 2 + was], a, b};
+    ev += now | was;
+    p.overlapping = now;
+    overlaps += now;
+    *keep++ = p;
+  }
+  part.reports = static_cast<size_t>(ev - (staged_.data() + begin));
+  part.keptCount = static_cast<size_t>(keep - (work_.data() + begin));
+  part.overlaps = overlaps;
+}
+
+// The runs of next_ that begin in [begin, end): a run that began before is
+// the earlier range's, and one that goes on past the end is followed to its
+// own end. Every run begins in one range, so each slot's run is written once.
+void TriggerPairs::NoteRuns(size_t begin, size_t end) {
+  const size_t n = next_.size();
+  size_t k = begin;
+  if (begin > 0)
+    while (k < end && next_[k].a == next_[begin - 1].a) ++k;
+  while (k < end) {
+    const uint32_t slot = next_[k].a;
+    const size_t first = k;
+    while (k < n && next_[k].a == slot) ++k;
+    runs_[slot] = {static_cast<uint32_t>(first), static_cast<uint32_t>(k - first)};
+  }
+}
+
+// Cuts the key range into `parts` of about equal size, at keys of the longer
+// list: part s holds the kept and fresh pairs from its first key up to the
+// next part's. A kept and a fresh pair of one key fall in the same part.
+void TriggerPairs::SplitParts(size_t parts) {
   const size_t kept = pairs_.size(), found = fresh_.size();
-  work_.resize(kept + found);
-  verdicts_.resize(kept + found);
-  size_t n = 0, i = 0, f = 0;
+  const auto from = [](const PairList& list, uint64_t key) {
+    return static_cast<size_t>(std::lower_bound(list.begin(), list.end(), key,
+                                                [](const Pair& p, uint64_t k) { return p.key < k; }) -
+                               list.begin());
+  };
+  parts_.resize(parts + 1);
+  parts_[0] = Part{};
+  for (size_t s = 1; s < parts; ++s) {
+    const uint64_t key = kept >= found ? pairs_[kept * s / parts].key : fresh_[found * s / parts].key;
+    parts_[s] = Part{};
+    parts_[s].kept = from(pairs_, key);
+    parts_[s].fresh = from(fresh_, key);
+  }
+  parts_[parts] = Part{};
+  parts_[parts].kept = kept;
+  parts_[parts].fresh = found;
+}
+
+// A part's kept and fresh pairs in key order, as TestPairs walks them: the
+// pairs to test, with what they were last step and their closed-form verdict,
+// and between them the kept pairs that only leave (a moved entry that did not
+// find them again). Written from the part's first place in work_ on.
+void TriggerPairs::MergePart(size_t s, bool analytic) {
+  size_t i = parts_[s].kept, f = parts_[s].fresh;
+  const size_t kept = parts_[s + 1].kept, found = parts_[s + 1].fresh;
+  const size_t begin = i + f;
+  size_t n = begin, undecided = 0;
   while (i < kept || f < found) {
+    if (i + kPairsAhead < kept) PrefetchSecond(pairs_[i + kPairsAhead]);
     Pair p;
-    uint8_t verdict = kNo;
+    uint8_t verdict;
     if (f == found || (i < kept && pairs_[i].key < fresh_[f].key)) {
       p = pairs_[i++];
       if (!hot_[p.a].collider || !hot_[p.b].collider) continue;  // removed, its leave already sent
       if (hot_[p.a].moved || hot_[p.b].moved) {
         if (!p.overlapping) continue;
         verdict = kLeaveOnly;
-      } else if (Unchanged(p)) {
-        verdict = kUnchanged;
+      } else {
+        verdict = Unchanged(p) ? kUnchanged : Closed(p.a, p.b, analytic);
       }
-    } else if (i < kept && pairs_[i].key == fresh_[f].key) {
-      const Pair& last = pairs_[i++];
-      p = fresh_[f++];
-      p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
     } else {
-      p = fresh_[f++];
+      if (i < kept && pairs_[i].key == fresh_[f].key) {
+        const Pair& last = pairs_[i++];
+        p = fresh_[f++];
+        p.overlapping = last.overlapping && last.a == p.a && last.b == p.b;
+      } else {
+        p = fresh_[f++];
+      }
+      verdict = Closed(p.a, p.b, analytic);
     }
     work_[n] = p;
     verdicts_[n] = verdict;
+    undecided += verdict == kUndecided;
     ++n;
   }
-  work_.resize(n);
-  verdicts_.resize(n);
+  parts_[s].count = n - begin;
+  parts_[s].undecided = undecided;
 }
 
 // ---- queries ----

@@ -64,6 +64,8 @@ class TriggerPairs {
   void Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing);
 
   const Entry& entry(uint32_t slot) const { return entries_[slot]; }
+  // Starts loading what SetShape reads and writes of the entry: a hint.
+  void Prefetch(uint32_t slot) const;
   // Live trigger entries whose padded bounds meet the box, or the ray from
   // `origin` along the unit `direction` for `length`, in slot order.
   void TriggersInBox(Vector3 lo, Vector3 hi, std::vector<uint32_t>& out) const;
@@ -143,10 +145,26 @@ class TriggerPairs {
   static void SortByKey(PairList& pairs, PairList& scratch);
   void FindFresh(const Sharing& sharing);
   void FindFreshShared(WorkerPool& pool, size_t slices);
+  void MergeSlices(WorkerPool& pool, size_t slices);
+  void MergeSlicePart(size_t part, size_t slices);
   void NoteStates();
+  void PrefetchSecond(const Pair& p) const;
   void TestPairs(bool analytic, Narrow narrow, void* context, EventList& out);
   void TestPairsShared(bool analytic, Narrow narrow, void* context, EventList& out, WorkerPool& pool, size_t grain);
-  void Merge();
+  // A part of the key range in the shared-out pass: where its pairs begin in
+  // pairs_ and fresh_ (its merged pairs and its reports begin at their sum in
+  // work_ and staged_), how many it merged and how many of them need
+  // Bullet's test; then how many reports and kept pairs it wrote, its
+  // overlaps, and where its reports and kept pairs go in the step's lists.
+  struct Part {
+    size_t kept = 0, fresh = 0, count = 0, undecided = 0;
+    size_t reports = 0, keptCount = 0, overlaps = 0;
+    size_t reportsAt = 0, keptAt = 0;
+  };
+  void SplitParts(size_t parts);
+  void MergePart(size_t part, bool analytic);
+  void SettlePart(size_t part);
+  void NoteRuns(size_t begin, size_t end);
   struct Run {
     uint32_t begin = 0, count = 0;
   };
@@ -186,9 +204,11 @@ class TriggerPairs {
   PairList fresh_;   // the moved entries' pairs, found anew
   PairList next_;
   // The shared-out pass: the pairs to decide in key order (the kept pairs that
-  // only leave among them), and each one's verdict.
+  // only leave among them), part by part, and each one's verdict.
   PairList work_;
   std::vector<uint8_t, NoInitAllocator<uint8_t>> verdicts_;
+  std::vector<Part> parts_;
+  EventList staged_;  // the parts' reports, each from its first place on
   std::vector<uint8_t, NoInitAllocator<uint8_t>> states_;  // per slot, for TestPairs (see NoteStates)
   size_t overlaps_ = 0;
   size_t live_ = 0;
@@ -203,7 +223,11 @@ class TriggerPairs {
   std::vector<Placement> placed_;
   Stamps stamps_;               // for the queries on the calling thread
   std::vector<Slice> slices_;   // kept from step to step for their room
-  PairList merged_;             // scratch of the slices' merge
+  PairList merged_;             // scratch of the fresh pairs' sort
+  // The slices' merge, per part of the key range and slice: where the part's
+  // pairs begin in the slice's list (one row more for the lists' ends), and
+  // the part's next pair in it.
+  std::vector<size_t> cuts_, heads_;
   std::vector<Run> runs_;       // per slot: its run of pairs_ (see RunOf)
 };
 

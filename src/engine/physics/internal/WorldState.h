@@ -41,6 +41,12 @@ namespace detail {
 
 inline ColliderProxy* ProxyOf(const btCollisionObject* o) { return static_cast<ColliderProxy*>(o->getUserPointer()); }
 
+// Starts loading `lines` cache lines from `p`: a hint for walks over objects
+// that lie apart in memory. Nothing is read, so a stale address is harmless.
+inline void PrefetchLines(const void* p, int lines) {
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+}
+
 inline int ClampLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount ? layer : 0; }
 
 // World position, rotation and scale in one walk up the parent chain (the
@@ -171,6 +177,7 @@ struct PhysicsWorld::Impl {
   void UpdateWorldShape(ColliderProxy& p, const btTransform& tr, const btVector3& lo, const btVector3& hi);
   static void WorldShapeOf(const ColliderProxy& p, const btTransform& tr, WorldShape& w);
   void SyncAll();
+  void PrefetchForSync(size_t i, size_t end) const;
   void PlanSync(ColliderProxy& p, PoseUpdate& u);
   void ApplySync(ColliderProxy& p, const PoseUpdate& u);
   static void ShapeAt(const ColliderProxy& p, const btTransform& pose, PoseUpdate& u);
@@ -185,7 +192,7 @@ struct PhysicsWorld::Impl {
   static bool Finite(Vector3 v);
   static bool Finite(Quaternion q);
   void ResetNonFinite(ColliderProxy& p);
-  void ReadBack();
+  bool ReadBack();
   void PlanReadBack(ColliderProxy& p, PoseUpdate& u);
   void ApplyReadBack(ColliderProxy& p, const PoseUpdate& u);
 
@@ -203,6 +210,9 @@ struct PhysicsWorld::Impl {
   template <class F>
   void Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call);
   void Dispatch(const PhysicsEvent& e);
+  void DispatchStay(const PhysicsEvent& e);
+  void PrefetchForDispatch(size_t i) const;
+  static void PrefetchListeners(const Collider& c);
   void DispatchAll();
 
   // ---- queries (WorldQueries.cpp) ----
