@@ -53,12 +53,19 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
         renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
     scene_.Prepare(list, viewProjection, worldHeight);
     partialDepth_ = depthByTiles_ && scene_.floor().active && renderScale_ >= 1.0f;
-    if (partialDepth_) depthTiles_.Reset(width, height);
+    wholeDepth_ = tileReset_ = false;
+    if (partialDepth_) {
+      depthTiles_.Reset(width, height);
+      slice_ = slices_.Next(width, height);
+    } else {
+      slices_.Forget();
+    }
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);
     AddDepthResets(list, viewProjection, width, height);
   } else {
     partialDepth_ = false;
+    slices_.Forget();
   }
   AddScreen(list, width, height, viewProjection);
   quads_.Upload();
@@ -75,6 +82,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   quads_.Draw(screen_);
   Mark(FrameCosts::kScreen);
   gl_.BindVertexArray(0);
+  gl_.DepthRangef(0.0f, 1.0f);
 }
 
 void GlRenderer::Clear(const DrawList& list) {
@@ -82,8 +90,10 @@ void GlRenderer::Clear(const DrawList& list) {
   const Color clear = !list.hasView ? Color::black() : floor.active ? floor.color : list.view.clear;
   gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
   gl_.DepthMask(GL_TRUE);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | (partialDepth_ ? 0 : GL_DEPTH_BUFFER_BIT));
-  if (partialDepth_) ResetDepth();
+  gl_.Clear(GL_COLOR_BUFFER_BIT | (partialDepth_ && !wholeDepth_ ? 0 : GL_DEPTH_BUFFER_BIT));
+  if (partialDepth_) gl_.DepthRangef(slice_.nearDepth, slice_.farDepth);
+  else gl_.DepthRangef(0.0f, 1.0f);
+  if (tileReset_) ResetDepth();
   Mark(FrameCosts::kClear);
 }
 
@@ -103,7 +113,9 @@ void GlRenderer::ResetDepth() {
 constexpr float kMostOfTheFrame = 0.85f;
 
 // Marks what the meshes cover (shadows and billboards are marked as they
-// are laid out) and lays out a quad at the far plane per marked rectangle.
+// are laid out). When the slices start again, lays out a quad at the far
+// plane per rectangle marked since their last start: the depth left
+// anywhere else is already far.
 void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProjection, int width, int height) {
   if (!partialDepth_) return;
   const ClearedFloor& floor = scene_.floor();
@@ -112,13 +124,28 @@ void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProje
     if (i == floor.mesh || m.dissolve >= 1.0f || ClearedFloor::Top(m) < floor.cut()) continue;
     depthTiles_.AddBox(viewProjection * m.world, ClearedFloor::HalfHeight(m.shape));
   }
-  if (depthTiles_.Share() >= kMostOfTheFrame) {
-    partialDepth_ = false;
+  resetShare_ = 0.0f;
+  if (!slice_.restart) {
+    usedTiles_.Include(depthTiles_);
     return;
   }
+  usedTiles_.Include(depthTiles_);
+  const float share = slice_.whole ? 1.0f : usedTiles_.Share();
+  if (share >= kMostOfTheFrame) {
+    wholeDepth_ = true;
+    resetShare_ = 1.0f;
+  } else {
+    resetShare_ = share;
+    LayOutDepthResets(width, height);
+  }
+  usedTiles_ = depthTiles_;  // what this frame draws is reset at the next start
+}
+
+void GlRenderer::LayOutDepthResets(int width, int height) {
+  tileReset_ = true;
   Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
   depthResets_ = quads_.Begin(pixels.m, true);
-  for (const DepthTiles::Rect& r : depthTiles_.Rects()) {
+  for (const DepthTiles::Rect& r : usedTiles_.Rects()) {
     const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
     const float x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
     // z -1 under this projection is the far plane: depth 1, as a clear.
