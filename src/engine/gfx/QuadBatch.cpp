@@ -66,8 +66,16 @@ size_t QuadBatch::Begin(const float* matrix, bool flat, float floor) {
   return groups_.size() - 1;
 }
 
+// Fill modes that show a share along one side of the quad (1: from the
+// left, 2: from the bottom).
+constexpr int kFromLeft = 1, kFromBottom = 2;
+
 void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
                     Color color, int fillMode, float fillAmount) {
+  if (fillMode == kFromLeft || fillMode == kFromBottom) {
+    AddShare(texture, corners, u0, v0, u1, v1, color, fillMode == kFromLeft, fillAmount);
+    return;
+  }
   if (groups_.empty()) return;
   Group& group = groups_.back();
   const bool filled = fillMode != 0;
@@ -88,6 +96,25 @@ void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, 
   };
   for (int i : {0, 1, 2, 0, 2, 3}) vertex(i);
   runs_.back().count += 6;
+}
+
+// The shown share of a quad is a quad itself, so it is laid out as one and
+// drawn by the plain shader instead of discarding the rest pixel by pixel.
+void QuadBatch::AddShare(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
+                         Color color, bool fromLeft, float share) {
+  if (share <= 0.0f) return;
+  if (!(share < 1.0f)) {
+    Add(texture, corners, u0, v0, u1, v1, color);
+    return;
+  }
+  auto along = [&](int from, int to) { return corners[from] + (corners[to] - corners[from]) * share; };
+  if (fromLeft) {
+    const Vector3 cut[4] = {corners[0], along(0, 1), along(3, 2), corners[3]};
+    Add(texture, cut, u0, v0, u0 + (u1 - u0) * share, v1, color);
+  } else {
+    const Vector3 cut[4] = {corners[0], corners[1], along(1, 2), along(0, 3)};
+    Add(texture, cut, u0, v0, u1, v0 + (v1 - v0) * share, color);
+  }
 }
 
 void QuadBatch::Upload() {

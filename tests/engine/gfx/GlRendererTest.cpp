@@ -55,6 +55,42 @@ TEST_F(GlTest, FillModesHideTheRightParts) {
   }
 }
 
+// A share from the left or the bottom is laid out as a quad of its own
+// along the rect's own sides, so a turned rect shows it along its turned
+// axis; nothing shows at 0, the whole rect at 1 and beyond.
+TEST_F(GlTest, FillSharesFollowATurnedRectsSides) {
+  struct Case {
+    FillMode mode;
+    float amount;
+    bool nearShown, farShown;
+  } cases[] = {
+      {FillMode::Horizontal, 0.5f, true, false}, {FillMode::Vertical, 0.5f, true, false},
+      {FillMode::Horizontal, 0.0f, false, false}, {FillMode::Vertical, 1.0f, true, true},
+      {FillMode::Horizontal, 1.5f, true, true},
+  };
+  // A 100 x 100 rect about (90, 160) turned a quarter of a right angle;
+  // its sides run along `right` and `up`.
+  const Vector2 centre{90, 160}, right{0.9239f, 0.3827f}, up{-0.3827f, 0.9239f};
+  auto at = [&](float x, float y) { return centre + right * ((x - 0.5f) * 100) + up * ((y - 0.5f) * 100); };
+  for (const Case& c : cases) {
+    picture.Clear();
+    RectDraw r{0, 0, 0, 0, Color::red(), Sprite::White, c.mode, c.amount};
+    r.quad = true;
+    r.corners[0] = at(0, 0), r.corners[1] = at(1, 0), r.corners[2] = at(1, 1), r.corners[3] = at(0, 1);
+    picture.AddRect(r);
+    DrawFrame();
+    // Points a tenth before and after the middle of the filled side, each on
+    // the other side of the frame's own middle line, so a cut across the
+    // frame instead of the rect gets both wrong.
+    const bool across = c.mode == FillMode::Horizontal;
+    const Vector2 nearPoint = across ? at(0.4f, 0.1f) : at(0.9f, 0.4f);
+    const Vector2 farPoint = across ? at(0.6f, 0.9f) : at(0.1f, 0.6f);
+    auto red = [&](Vector2 p) { return IsRed(At(static_cast<int>(p.x), static_cast<int>(p.y))); };
+    EXPECT_EQ(red(nearPoint), c.nearShown) << int(c.mode) << " " << c.amount;
+    EXPECT_EQ(red(farPoint), c.farShown) << int(c.mode) << " " << c.amount;
+  }
+}
+
 TEST_F(GlTest, LitMeshesShadeByFacingAndDarkBodiesStayDark) {
   LookAtOrigin();
   picture.view.clear = {0.5f, 0.6f, 0.9f, 1};
