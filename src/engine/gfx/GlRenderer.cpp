@@ -354,6 +354,10 @@ void GlRenderer::AddScreen(const DrawList& list, int width, int height, const Ma
     Vector3 c[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x, r.y + r.height, 0}};
     if (r.quad)
       for (int i = 0; i < 4; ++i) c[i] = Vector3(r.corners[i].x, r.corners[i].y, 0);
+    if (r.sprite == Sprite::Ring && r.fill == FillMode::None) {
+      quads_.AddRing(*ring_, c, r.color, SpriteImages::RingHole(), SpriteImages::RoundReach());
+      continue;
+    }
     quads_.Add(SpriteTexture(r.sprite), c, 0, 0, 1, 1, r.color, static_cast<int>(r.fill), r.fillAmount);
   }
 }
