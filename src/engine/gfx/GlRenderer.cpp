@@ -171,7 +171,9 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
   }
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
+  if (floorJointsOpaque_) gl_.Disable(GL_BLEND);
   quads_.Draw(floorJoints_);
+  gl_.Enable(GL_BLEND);
   quads_.Draw(floorShadows_);
   Mark(FrameCosts::kEffects);
   scene_.Draw(list, viewProjection);
@@ -219,7 +221,7 @@ constexpr int kMaxJoints = 400;
 // so the floor shows the motion across it. They are thin quads over the
 // flat ground rather than a picture sampled on every ground pixel, which
 // costs a software renderer a third of its frame rate at phone size.
-void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
+void GlRenderer::AddJoints(const MeshDraw& ground, float cut, const ClearedFloor* view) {
   const float top = ground.shape == MeshKind::Plane ? 0.0f : 0.5f;
   float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f, y = -1e30f;
   for (float u : {-0.5f, 0.5f}) {
@@ -231,9 +233,22 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
   }
   const float step = ground.tileSize;
   if (y < cut || !(step > 0.0f) || (x1 - x0) / step > kMaxJoints || (z1 - z0) / step > kMaxJoints) return;
+  if (view) {
+    // Only the part in view, and a joint's width around it, is laid out:
+    // fewer and shorter quads for the drawing thread to clip.
+    const float margin = kJointWidth;
+    x0 = std::max(x0, view->viewX0 - margin), x1 = std::min(x1, view->viewX1 + margin);
+    z0 = std::max(z0, view->viewZ0 - margin), z1 = std::min(z1, view->viewZ1 + margin);
+  }
   y += kShadowLift * 0.5f;
   const float h = kJointWidth * 0.5f;
-  const Color dark{0, 0, 0, kJointDarkness};
+  // Over a ground drawn by the clear, with no two parallel joints
+  // overlapping, the joints are drawn opaque in the colour blending would
+  // give over the ground (once, and twice where two cross: small squares
+  // laid out last), which spares a software renderer reading the frame.
+  const bool opaque = view && step > kJointWidth;
+  floorJointsOpaque_ = opaque;
+  const Color dark = opaque ? Darkened(view->color, 1) : Color{0, 0, 0, kJointDarkness};
   for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
     Vector3 c[4] = {{x - h, y, z0}, {x + h, y, z0}, {x + h, y, z1}, {x - h, y, z1}};
     quads_.Add(*white_, c, 0, 0, 1, 1, dark);
@@ -242,6 +257,25 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
     Vector3 c[4] = {{x0, y, z - h}, {x1, y, z - h}, {x1, y, z + h}, {x0, y, z + h}};
     quads_.Add(*white_, c, 0, 0, 1, 1, dark);
   }
+  if (!opaque) return;
+  const Color darker = Darkened(view->color, 2);
+  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
+    for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
+      Vector3 c[4] = {{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}};
+      quads_.Add(*white_, c, 0, 0, 1, 1, darker);
+    }
+  }
+}
+
+// The cleared ground's colour (alpha 1) under `joints` joints blended over
+// it, alpha included, as the blend function works it out.
+Color GlRenderer::Darkened(Color ground, int joints) {
+  Color c = ground;
+  for (int i = 0; i < joints; ++i) {
+    const float a = kJointDarkness;
+    c = {c.r * (1 - a), c.g * (1 - a), c.b * (1 - a), a * a + c.a * (1 - a)};
+  }
+  return c;
 }
 
 // Ground joints (flat quads, one draw), then the blob shadows flat on the
@@ -259,11 +293,13 @@ void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjectio
   const float cut = floor.cut();
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
   auto onFloor = [&](float y) { return floor.active && std::abs(y - floor.height) <= kShadowLift; };
+  floorJointsOpaque_ = false;
   for (const bool under : {true, false}) {
     (under ? floorJoints_ : joints_) = quads_.Begin(viewProjection.m, true);
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
       const MeshDraw& m = list.meshes[i];
-      if (m.surface == Surface::Ground && !m.overlay && (floor.active && i == floor.mesh) == under) AddJoints(m, cut);
+      if (m.surface == Surface::Ground && !m.overlay && (floor.active && i == floor.mesh) == under)
+        AddJoints(m, cut, under ? &floor : nullptr);
     }
     (under ? floorShadows_ : shadows_) = quads_.Begin(viewProjection.m, false, under ? QuadBatch::kNoFloor : cut);
     for (const ShadowDraw& s : list.shadows) {

@@ -67,7 +67,8 @@ class GlRenderer {
   void LayOutDepthResets(int width, int height);
   void ResetDepth();
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
-  void AddJoints(const MeshDraw& ground, float cut);
+  void AddJoints(const MeshDraw& ground, float cut, const ClearedFloor* view);
+  static Color Darkened(Color ground, int joints);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
@@ -82,6 +83,7 @@ class GlRenderer {
   QuadBatch quads_;
   // The quad groups; the first two lie on a ground drawn by the clear.
   size_t floorJoints_ = 0, floorShadows_ = 0, joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;
+  bool floorJointsOpaque_ = false;  // see AddJoints
   // With the ground in the clear each frame draws into the next slice of
   // the depth range; when the slices start again the depth buffer is reset
   // only in the tiles where something depth-tested drew since the last

@@ -218,6 +218,36 @@ TEST_F(FloorTest, AGroundInTheClearLooksAsWhenDrawn) {
   EXPECT_LE(differing, pixels.size() / 4 / 500);
 }
 
+// Joints over a ground in the clear are drawn opaque in the colour blending
+// gives, twice as dark where two cross; seen from close by, several pixels
+// wide, they must look as when blended over the drawn ground.
+TEST_F(FloorTest, JointsOverAGroundInTheClearLookAsBlended) {
+  LookAtOrigin();
+  const Vector3 eye{0.3f, 2, -1.2f};
+  Matrix4x4 cameraToWorld = Matrix4x4::TRS(eye, Quaternion::LookRotation(Vector3{0, 0, 0.8f} - eye), Vector3::one());
+  picture.view.view = Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.inverse();
+  picture.view.position = eye;
+  MeshDraw ground = Ground({0, -0.5f, 0}, {100, 1, 100});
+  ground.tileSize = 0.7f;
+  picture.meshes = {ground};
+  std::vector<uint8_t> drawn[2];
+  for (int inClear = 0; inClear < 2; ++inClear) {
+    graphics->renderer().SetFloorInClear(inClear == 1);
+    DrawFrame();
+    ASSERT_EQ(graphics->renderer().scenePass().floor().active, inClear == 1);
+    drawn[inClear] = pixels;
+  }
+  size_t differing = 0, joint = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    int most = 0;
+    for (size_t c = 0; c < 4; ++c) most = std::max(most, std::abs(int(drawn[0][i + c]) - int(drawn[1][i + c])));
+    differing += most > 2;
+    joint += drawn[1][i + 1] < drawn[1][4 * (kWidth * kHeight / 2) + 1] - 20;  // darker than the middle of a tile
+  }
+  EXPECT_GT(joint, pixels.size() / 4 / 20);  // the joints are seen, wide
+  EXPECT_LE(differing, pixels.size() / 4 / 1000);
+}
+
 // With the ground in the clear the depth buffer is kept from frame to
 // frame in slices and reset only where something depth-tested drew since
 // the slices last started. Drawn after frames that left depth over the
