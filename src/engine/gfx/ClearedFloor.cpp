@@ -38,14 +38,20 @@ bool CornerHit(const Matrix4x4& inverseViewProjection, float ndcX, float ndcY, f
 // pixels along the screen's border are well within the ground.
 constexpr float kInside = 0.5f - 1e-4f;
 
-bool CoversView(const MeshDraw& ground, const Matrix4x4& inverseViewProjection, float height) {
+// Also widens `found`'s view bounds to the corners' hits: a plane seen
+// between the near and far planes shows the part between them.
+bool CoversView(const MeshDraw& ground, const Matrix4x4& inverseViewProjection, float height, ClearedFloor& found) {
   const Matrix4x4 toLocal = ground.world.inverseAffine();
+  found.viewX0 = found.viewZ0 = 1e30f;
+  found.viewX1 = found.viewZ1 = -1e30f;
   for (float x : {-1.0f, 1.0f}) {
     for (float y : {-1.0f, 1.0f}) {
       Vector3 hit;
       if (!CornerHit(inverseViewProjection, x, y, height, hit)) return false;
       const Vector3 local = toLocal.MultiplyPoint3x4(hit);
       if (!(std::fabs(local.x) <= kInside && std::fabs(local.z) <= kInside)) return false;
+      found.viewX0 = std::min(found.viewX0, hit.x), found.viewX1 = std::max(found.viewX1, hit.x);
+      found.viewZ0 = std::min(found.viewZ0, hit.z), found.viewZ1 = std::max(found.viewZ1, hit.z);
     }
   }
   return true;
@@ -90,8 +96,9 @@ ClearedFloor ClearedFloor::Find(const DrawList& list, const Matrix4x4& viewProje
     const float height = m.world.MultiplyPoint3x4({0, LocalTop(m.shape), 0}).y;
     if (best.active && height <= best.height) continue;
     if (!inverted) inverse = viewProjection.inverse(), inverted = true;
-    if (!CoversView(m, inverse, height)) continue;
-    best = {true, i, height, LitTop(m, list.light)};
+    ClearedFloor found{true, i, height, LitTop(m, list.light)};
+    if (!CoversView(m, inverse, height, found)) continue;
+    best = found;
   }
   return best;
 }

@@ -20,6 +20,8 @@ struct ClearedFloor {
   uint32_t mesh = 0;  // index of the ground in the draw list
   float height = 0.0f;
   Color color;
+  // The world x and z bounds of the part of the top face in view.
+  float viewX0 = 0.0f, viewX1 = 0.0f, viewZ0 = 0.0f, viewZ1 = 0.0f;
 
   // Heights below this are cut off: a hair under the top, so the top face
   // itself and what stands on it are never cut by rounding. Far below

@@ -118,6 +118,11 @@ void DepthTiles::AddEdge(Point a, Point b) {
   }
 }
 
+void DepthTiles::Include(const DepthTiles& other) {
+  if (other.marked_.size() != marked_.size() || other.columns_ != columns_) return;
+  for (size_t i = 0; i < marked_.size(); ++i) marked_[i] |= other.marked_[i];
+}
+
 const std::vector<DepthTiles::Rect>& DepthTiles::Rects() {
   rects_.clear();
   size_t previousRow = 0;  // the first rectangle reaching the row below

@@ -35,6 +35,8 @@ class DepthTiles {
   void AddBox(const Matrix4x4& modelViewProjection, float halfY);
   // A flat quad's four world corners under `viewProjection`.
   void AddQuad(const Matrix4x4& viewProjection, const Vector3 corners[4]);
+  // Marks what `other`, of the same frame size, marked (nothing otherwise).
+  void Include(const DepthTiles& other);
   // The marked tiles as few rectangles: runs along a row, merged with the
   // same run in the rows below.
   const std::vector<Rect>& Rects();

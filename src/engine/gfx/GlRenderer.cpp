@@ -53,12 +53,19 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
         renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
     scene_.Prepare(list, viewProjection, worldHeight);
     partialDepth_ = depthByTiles_ && scene_.floor().active && renderScale_ >= 1.0f;
-    if (partialDepth_) depthTiles_.Reset(width, height);
+    wholeDepth_ = tileReset_ = false;
+    if (partialDepth_) {
+      depthTiles_.Reset(width, height);
+      slice_ = slices_.Next(width, height);
+    } else {
+      slices_.Forget();
+    }
     AddShadows(list, viewProjection);
     AddBillboards(list, viewProjection);
     AddDepthResets(list, viewProjection, width, height);
   } else {
     partialDepth_ = false;
+    slices_.Forget();
   }
   AddScreen(list, width, height, viewProjection);
   quads_.Upload();
@@ -75,6 +82,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
   quads_.Draw(screen_);
   Mark(FrameCosts::kScreen);
   gl_.BindVertexArray(0);
+  gl_.DepthRangef(0.0f, 1.0f);
 }
 
 void GlRenderer::Clear(const DrawList& list) {
@@ -82,8 +90,10 @@ void GlRenderer::Clear(const DrawList& list) {
   const Color clear = !list.hasView ? Color::black() : floor.active ? floor.color : list.view.clear;
   gl_.ClearColor(clear.r, clear.g, clear.b, 1.0f);
   gl_.DepthMask(GL_TRUE);
-  gl_.Clear(GL_COLOR_BUFFER_BIT | (partialDepth_ ? 0 : GL_DEPTH_BUFFER_BIT));
-  if (partialDepth_) ResetDepth();
+  gl_.Clear(GL_COLOR_BUFFER_BIT | (partialDepth_ && !wholeDepth_ ? 0 : GL_DEPTH_BUFFER_BIT));
+  if (partialDepth_) gl_.DepthRangef(slice_.nearDepth, slice_.farDepth);
+  else gl_.DepthRangef(0.0f, 1.0f);
+  if (tileReset_) ResetDepth();
   Mark(FrameCosts::kClear);
 }
 
@@ -103,7 +113,9 @@ void GlRenderer::ResetDepth() {
 constexpr float kMostOfTheFrame = 0.85f;
 
 // Marks what the meshes cover (shadows and billboards are marked as they
-// are laid out) and lays out a quad at the far plane per marked rectangle.
+// are laid out). When the slices start again, lays out a quad at the far
+// plane per rectangle marked since their last start: the depth left
+// anywhere else is already far.
 void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProjection, int width, int height) {
   if (!partialDepth_) return;
   const ClearedFloor& floor = scene_.floor();
@@ -112,13 +124,28 @@ void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProje
     if (i == floor.mesh || m.dissolve >= 1.0f || ClearedFloor::Top(m) < floor.cut()) continue;
     depthTiles_.AddBox(viewProjection * m.world, ClearedFloor::HalfHeight(m.shape));
   }
-  if (depthTiles_.Share() >= kMostOfTheFrame) {
-    partialDepth_ = false;
+  resetShare_ = 0.0f;
+  if (!slice_.restart) {
+    usedTiles_.Include(depthTiles_);
     return;
   }
+  usedTiles_.Include(depthTiles_);
+  const float share = slice_.whole ? 1.0f : usedTiles_.Share();
+  if (share >= kMostOfTheFrame) {
+    wholeDepth_ = true;
+    resetShare_ = 1.0f;
+  } else {
+    resetShare_ = share;
+    LayOutDepthResets(width, height);
+  }
+  usedTiles_ = depthTiles_;  // what this frame draws is reset at the next start
+}
+
+void GlRenderer::LayOutDepthResets(int width, int height) {
+  tileReset_ = true;
   Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
   depthResets_ = quads_.Begin(pixels.m, true);
-  for (const DepthTiles::Rect& r : depthTiles_.Rects()) {
+  for (const DepthTiles::Rect& r : usedTiles_.Rects()) {
     const float x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
     const float x1 = static_cast<float>(r.x + r.width), y1 = static_cast<float>(r.y + r.height);
     // z -1 under this projection is the far plane: depth 1, as a clear.
@@ -144,7 +171,9 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
   }
   gl_.Disable(GL_DEPTH_TEST);
   gl_.Enable(GL_BLEND);
+  if (floorJointsOpaque_) gl_.Disable(GL_BLEND);
   quads_.Draw(floorJoints_);
+  gl_.Enable(GL_BLEND);
   quads_.Draw(floorShadows_);
   Mark(FrameCosts::kEffects);
   scene_.Draw(list, viewProjection);
@@ -192,7 +221,7 @@ constexpr int kMaxJoints = 400;
 // so the floor shows the motion across it. They are thin quads over the
 // flat ground rather than a picture sampled on every ground pixel, which
 // costs a software renderer a third of its frame rate at phone size.
-void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
+void GlRenderer::AddJoints(const MeshDraw& ground, float cut, const ClearedFloor* view) {
   const float top = ground.shape == MeshKind::Plane ? 0.0f : 0.5f;
   float x0 = 1e30f, x1 = -1e30f, z0 = 1e30f, z1 = -1e30f, y = -1e30f;
   for (float u : {-0.5f, 0.5f}) {
@@ -204,9 +233,22 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
   }
   const float step = ground.tileSize;
   if (y < cut || !(step > 0.0f) || (x1 - x0) / step > kMaxJoints || (z1 - z0) / step > kMaxJoints) return;
+  if (view) {
+    // Only the part in view, and a joint's width around it, is laid out:
+    // fewer and shorter quads for the drawing thread to clip.
+    const float margin = kJointWidth;
+    x0 = std::max(x0, view->viewX0 - margin), x1 = std::min(x1, view->viewX1 + margin);
+    z0 = std::max(z0, view->viewZ0 - margin), z1 = std::min(z1, view->viewZ1 + margin);
+  }
   y += kShadowLift * 0.5f;
   const float h = kJointWidth * 0.5f;
-  const Color dark{0, 0, 0, kJointDarkness};
+  // Over a ground drawn by the clear, with no two parallel joints
+  // overlapping, the joints are drawn opaque in the colour blending would
+  // give over the ground (once, and twice where two cross: small squares
+  // laid out last), which spares a software renderer reading the frame.
+  const bool opaque = view && step > kJointWidth;
+  floorJointsOpaque_ = opaque;
+  const Color dark = opaque ? Darkened(view->color, 1) : Color{0, 0, 0, kJointDarkness};
   for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
     Vector3 c[4] = {{x - h, y, z0}, {x + h, y, z0}, {x + h, y, z1}, {x - h, y, z1}};
     quads_.Add(*white_, c, 0, 0, 1, 1, dark);
@@ -215,6 +257,25 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
     Vector3 c[4] = {{x0, y, z - h}, {x1, y, z - h}, {x1, y, z + h}, {x0, y, z + h}};
     quads_.Add(*white_, c, 0, 0, 1, 1, dark);
   }
+  if (!opaque) return;
+  const Color darker = Darkened(view->color, 2);
+  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
+    for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
+      Vector3 c[4] = {{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}};
+      quads_.Add(*white_, c, 0, 0, 1, 1, darker);
+    }
+  }
+}
+
+// The cleared ground's colour (alpha 1) under `joints` joints blended over
+// it, alpha included, as the blend function works it out.
+Color GlRenderer::Darkened(Color ground, int joints) {
+  Color c = ground;
+  for (int i = 0; i < joints; ++i) {
+    const float a = kJointDarkness;
+    c = {c.r * (1 - a), c.g * (1 - a), c.b * (1 - a), a * a + c.a * (1 - a)};
+  }
+  return c;
 }
 
 // Ground joints (flat quads, one draw), then the blob shadows flat on the
@@ -232,11 +293,13 @@ void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjectio
   const float cut = floor.cut();
   const Texture& blob = scene_.textures().blob() ? *scene_.textures().blob() : *disc_;
   auto onFloor = [&](float y) { return floor.active && std::abs(y - floor.height) <= kShadowLift; };
+  floorJointsOpaque_ = false;
   for (const bool under : {true, false}) {
     (under ? floorJoints_ : joints_) = quads_.Begin(viewProjection.m, true);
     for (uint32_t i = 0; i < list.meshes.size(); ++i) {
       const MeshDraw& m = list.meshes[i];
-      if (m.surface == Surface::Ground && !m.overlay && (floor.active && i == floor.mesh) == under) AddJoints(m, cut);
+      if (m.surface == Surface::Ground && !m.overlay && (floor.active && i == floor.mesh) == under)
+        AddJoints(m, cut, under ? &floor : nullptr);
     }
     (under ? floorShadows_ : shadows_) = quads_.Begin(viewProjection.m, false, under ? QuadBatch::kNoFloor : cut);
     for (const ShadowDraw& s : list.shadows) {
@@ -327,6 +390,10 @@ void GlRenderer::AddScreen(const DrawList& list, int width, int height, const Ma
     Vector3 c[4] = {{r.x, r.y, 0}, {r.x + r.width, r.y, 0}, {r.x + r.width, r.y + r.height, 0}, {r.x, r.y + r.height, 0}};
     if (r.quad)
       for (int i = 0; i < 4; ++i) c[i] = Vector3(r.corners[i].x, r.corners[i].y, 0);
+    if (r.sprite == Sprite::Ring && r.fill == FillMode::None) {
+      quads_.AddRing(*ring_, c, r.color, SpriteImages::RingHole(), SpriteImages::RoundReach());
+      continue;
+    }
     quads_.Add(SpriteTexture(r.sprite), c, 0, 0, 1, 1, r.color, static_cast<int>(r.fill), r.fillAmount);
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gfx/DepthSlices.h"
 #include "engine/gfx/DepthTiles.h"
 #include "engine/gfx/DrawList.h"
 #include "engine/gfx/Font.h"
@@ -40,10 +41,11 @@ class GlRenderer {
   void SetRenderScale(float scale);
   float renderScale() const { return renderScale_; }
   const ScenePass& scenePass() const { return scene_; }
-  // The share of the last frame whose depth was reset (1 for a whole clear).
-  float depthResetShare() const { return partialDepth_ ? depthTiles_.Share() : 1.0f; }
-  // Whether depth may be reset over tiles instead of cleared whole (set in
-  // Init from the GL's renderer).
+  // The share of the last frame whose depth was reset (1 for a whole clear,
+  // 0 when the depth was kept in slices; see DepthSlices).
+  float depthResetShare() const { return partialDepth_ ? resetShare_ : 1.0f; }
+  // Whether depth may be kept across frames in slices and reset over tiles
+  // instead of cleared whole (set in Init from the GL's renderer).
   void SetDepthByTiles(bool on) { depthByTiles_ = on; }
   // Whether a ground filling the view may be drawn by the clear (on by
   // default); see ClearedFloor.
@@ -62,9 +64,11 @@ class GlRenderer {
   void Clear(const DrawList& list);
   void DrawWorld(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
   void AddDepthResets(const DrawList& list, const Matrix4x4& viewProjection, int width, int height);
+  void LayOutDepthResets(int width, int height);
   void ResetDepth();
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
-  void AddJoints(const MeshDraw& ground, float cut);
+  void AddJoints(const MeshDraw& ground, float cut, const ClearedFloor* view);
+  static Color Darkened(Color ground, int joints);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
@@ -79,11 +83,19 @@ class GlRenderer {
   QuadBatch quads_;
   // The quad groups; the first two lie on a ground drawn by the clear.
   size_t floorJoints_ = 0, floorShadows_ = 0, joints_ = 0, shadows_ = 0, billboards_ = 0, screen_ = 0;
-  // With the ground in the clear the depth buffer is reset only in the
-  // tiles where something depth-tested draws, by the quads of one group.
+  bool floorJointsOpaque_ = false;  // see AddJoints
+  // With the ground in the clear each frame draws into the next slice of
+  // the depth range; when the slices start again the depth buffer is reset
+  // only in the tiles where something depth-tested drew since the last
+  // start, by the quads of one group.
   bool depthByTiles_ = false;  // from the GL's renderer, see DepthTiles::SuitsRenderer
-  bool partialDepth_ = false;
-  DepthTiles depthTiles_;
+  bool partialDepth_ = false;  // this frame keeps depth in slices
+  bool wholeDepth_ = false, tileReset_ = false;
+  float resetShare_ = 1.0f;
+  DepthSlices slices_;
+  DepthSlices::Frame slice_;
+  DepthTiles depthTiles_;  // this frame's
+  DepthTiles usedTiles_;   // since the slices last started
   size_t depthResets_ = 0;
   float renderScale_ = 1.0f;
   std::unique_ptr<RenderTarget> world_;  // the world at the render scale

@@ -1,6 +1,7 @@
 #include "engine/gfx/QuadBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -66,8 +67,23 @@ size_t QuadBatch::Begin(const float* matrix, bool flat, float floor) {
   return groups_.size() - 1;
 }
 
+// Fill modes that show a share along one side of the quad (1: from the
+// left, 2: from the bottom).
+constexpr int kFromLeft = 1, kFromBottom = 2;
+
 void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
                     Color color, int fillMode, float fillAmount) {
+  if (fillMode == kFromLeft || fillMode == kFromBottom) {
+    AddShare(texture, corners, u0, v0, u1, v1, color, fillMode == kFromLeft, fillAmount);
+    return;
+  }
+  const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+  const float local[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  AddCorners(texture, corners, uv, local, color, fillMode, fillAmount);
+}
+
+void QuadBatch::AddCorners(const Texture& texture, const Vector3 corners[4], const float (*uv)[2],
+                           const float (*local)[2], Color color, int fillMode, float fillAmount) {
   if (groups_.empty()) return;
   Group& group = groups_.back();
   const bool filled = fillMode != 0;
@@ -78,8 +94,6 @@ void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, 
     runs_.push_back({&texture, static_cast<GLint>(vertices_.size()), 0, filled, cut});
     group.endRun = runs_.size();
   }
-  const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-  const float local[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   auto vertex = [&](int i) {
     vertices_.push_back({{corners[i].x, corners[i].y, corners[i].z},
                          {uv[i][0], uv[i][1]},
@@ -88,6 +102,52 @@ void QuadBatch::Add(const Texture& texture, const Vector3 corners[4], float u0, 
   };
   for (int i : {0, 1, 2, 0, 2, 3}) vertex(i);
   runs_.back().count += 6;
+}
+
+// The band is cut into segments between a polygon inside the inner circle
+// and one around the outer circle. Corners, picture coordinates
+// and places in the rect are all the same affine function of the place in
+// the quad, so each pixel the band covers is shaded exactly as the whole
+// quad would shade it.
+void QuadBatch::AddRing(const Texture& texture, const Vector3 corners[4], Color color, float inner, float outer) {
+  constexpr int kSegments = 32;
+  constexpr float kTurn = 6.2831853f;
+  const float around = outer * 0.5f / std::cos(kTurn * 0.5f / kSegments);
+  auto place = [](float radius, int step, float out[2]) {
+    const float angle = kTurn * static_cast<float>(step) / kSegments;
+    out[0] = 0.5f + radius * std::cos(angle);
+    out[1] = 0.5f + radius * std::sin(angle);
+  };
+  const Vector3 right = corners[1] - corners[0], up = corners[3] - corners[0];
+  for (int i = 0; i < kSegments; ++i) {
+    float local[4][2];
+    place(inner * 0.5f, i, local[0]);
+    place(around, i, local[1]);
+    place(around, i + 1, local[2]);
+    place(inner * 0.5f, i + 1, local[3]);
+    Vector3 at[4];
+    for (int k = 0; k < 4; ++k) at[k] = corners[0] + right * local[k][0] + up * local[k][1];
+    AddCorners(texture, at, local, local, color, 0, 1.0f);
+  }
+}
+
+// The shown share of a quad is a quad itself, so it is laid out as one and
+// drawn by the plain shader instead of discarding the rest pixel by pixel.
+void QuadBatch::AddShare(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1,
+                         Color color, bool fromLeft, float share) {
+  if (share <= 0.0f) return;
+  if (!(share < 1.0f)) {
+    Add(texture, corners, u0, v0, u1, v1, color);
+    return;
+  }
+  auto along = [&](int from, int to) { return corners[from] + (corners[to] - corners[from]) * share; };
+  if (fromLeft) {
+    const Vector3 cut[4] = {corners[0], along(0, 1), along(3, 2), corners[3]};
+    Add(texture, cut, u0, v0, u0 + (u1 - u0) * share, v1, color);
+  } else {
+    const Vector3 cut[4] = {corners[0], corners[1], along(1, 2), along(0, 3)};
+    Add(texture, cut, u0, v0, u1, v0 + (v1 - v0) * share, color);
+  }
 }
 
 void QuadBatch::Upload() {

@@ -42,9 +42,14 @@ class QuadBatch {
   static constexpr float kNoFloor = -1e30f;  // as ClearedFloor::kNone
   size_t Begin(const float* matrix, bool flat = false, float floor = kNoFloor);
   // Corners in order bottom-left, bottom-right, top-right, top-left, with
-  // matching texture coordinates (u0, v0) at bottom-left to (u1, v1).
+  // matching texture coordinates (u0, v0) at bottom-left to (u1, v1). A
+  // fill from the left or the bottom lays out only the share shown.
   void Add(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
            int fillMode = 0, float fillAmount = 1.0f);
+  // A round picture (whole, 0 to 1) that is clear inside `inner` and beyond
+  // `outer` (shares of the radius of the circle in its square), as its band
+  // alone: a ring shows about a third of its square.
+  void AddRing(const Texture& texture, const Vector3 corners[4], Color color, float inner, float outer);
   // Sends every group's vertices to the GPU; call once, after the last Add.
   void Upload();
   // Draws one group with the current depth and blend state.
@@ -75,6 +80,10 @@ class QuadBatch {
     bool flat;
     float floor;
   };
+  void AddShare(const Texture& texture, const Vector3 corners[4], float u0, float v0, float u1, float v1, Color color,
+                bool fromLeft, float share);
+  void AddCorners(const Texture& texture, const Vector3 corners[4], const float (*uv)[2], const float (*local)[2],
+                  Color color, int fillMode, float fillAmount);
   static Kind KindOf(const Group& g, const Run& run);
   const Program& Use(Kind kind, const Group& g);
 

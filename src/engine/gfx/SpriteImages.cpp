@@ -34,4 +34,13 @@ std::vector<uint8_t> SpriteImages::Ring(float thickness) {
   return Round([=](float d) { return std::min(outer - d + 0.5f, d - inner + 0.5f); });
 }
 
+float SpriteImages::RingHole(float thickness) {
+  const float inner = (kSize * 0.5f - 1.0f) * (1.0f - thickness);
+  // Texel centres clear up to half a texel inside the inner edge; a linear
+  // sample reaches a diagonal texel, 1.42 texels away.
+  return (inner - 0.5f - 1.5f) / (kSize * 0.5f);
+}
+
+float SpriteImages::RoundReach() { return (kSize * 0.5f - 1.0f + 0.5f + 1.5f) / (kSize * 0.5f); }
+
 }  // namespace nox

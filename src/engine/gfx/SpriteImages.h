@@ -11,7 +11,14 @@ class SpriteImages {
   static constexpr int kSize = 64;
   static std::vector<uint8_t> White();  // 1 x 1
   static std::vector<uint8_t> Disc();
-  static std::vector<uint8_t> Ring(float thickness = 0.12f);  // share of the radius
+  static constexpr float kRingThickness = 0.12f;  // share of the radius
+  static std::vector<uint8_t> Ring(float thickness = kRingThickness);
+  // The share of the radius inside which the ring, sampled with linear
+  // filtering at any size, is wholly clear, and beyond which the disc and
+  // the ring are (a little over 1: a sample in the square's corners may
+  // reach their edge).
+  static float RingHole(float thickness = kRingThickness);
+  static float RoundReach();
 };
 
 }  // namespace nox

@@ -39,6 +39,7 @@ namespace nox {
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                            \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                              \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                              \
+  X(PFNGLDEPTHRANGEFPROC, DepthRangef)                                          \
   X(PFNGLDISABLEPROC, Disable)                                                  \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                            \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                        \

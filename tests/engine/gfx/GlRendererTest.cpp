@@ -1,5 +1,7 @@
 #include "GlTest.h"
 
+#include <cmath>
+
 #include <stb_image.h>
 
 #include <cstdio>
@@ -52,6 +54,75 @@ TEST_F(GlTest, FillModesHideTheRightParts) {
     DrawFrame();
     EXPECT_TRUE(IsRed(At(c.shownX, c.shownY))) << int(c.mode) << " " << c.amount;
     EXPECT_FALSE(IsRed(At(c.hiddenX, c.hiddenY))) << int(c.mode) << " " << c.amount;
+  }
+}
+
+// A share from the left or the bottom is laid out as a quad of its own
+// along the rect's own sides, so a turned rect shows it along its turned
+// axis; nothing shows at 0, the whole rect at 1 and beyond.
+TEST_F(GlTest, FillSharesFollowATurnedRectsSides) {
+  struct Case {
+    FillMode mode;
+    float amount;
+    bool nearShown, farShown;
+  } cases[] = {
+      {FillMode::Horizontal, 0.5f, true, false}, {FillMode::Vertical, 0.5f, true, false},
+      {FillMode::Horizontal, 0.0f, false, false}, {FillMode::Vertical, 1.0f, true, true},
+      {FillMode::Horizontal, 1.5f, true, true},
+  };
+  // A 100 x 100 rect about (90, 160) turned a quarter of a right angle;
+  // its sides run along `right` and `up`.
+  const Vector2 centre{90, 160}, right{0.9239f, 0.3827f}, up{-0.3827f, 0.9239f};
+  auto at = [&](float x, float y) { return centre + right * ((x - 0.5f) * 100) + up * ((y - 0.5f) * 100); };
+  for (const Case& c : cases) {
+    picture.Clear();
+    RectDraw r{0, 0, 0, 0, Color::red(), Sprite::White, c.mode, c.amount};
+    r.quad = true;
+    r.corners[0] = at(0, 0), r.corners[1] = at(1, 0), r.corners[2] = at(1, 1), r.corners[3] = at(0, 1);
+    picture.AddRect(r);
+    DrawFrame();
+    // Points a tenth before and after the middle of the filled side, each on
+    // the other side of the frame's own middle line, so a cut across the
+    // frame instead of the rect gets both wrong.
+    const bool across = c.mode == FillMode::Horizontal;
+    const Vector2 nearPoint = across ? at(0.4f, 0.1f) : at(0.9f, 0.4f);
+    const Vector2 farPoint = across ? at(0.6f, 0.9f) : at(0.1f, 0.6f);
+    auto red = [&](Vector2 p) { return IsRed(At(static_cast<int>(p.x), static_cast<int>(p.y))); };
+    EXPECT_EQ(red(nearPoint), c.nearShown) << int(c.mode) << " " << c.amount;
+    EXPECT_EQ(red(farPoint), c.farShown) << int(c.mode) << " " << c.amount;
+  }
+}
+
+// A ring is laid out as its band alone; it must come out as its whole
+// square would (here drawn by a whole radial fill, which keeps the square),
+// large or small, turned or not, over a picture it blends with, out to the
+// faint edge a linear sample reaches in the square's corners.
+TEST_F(GlTest, ARingDrawnAsItsBandLooksAsItsWholeSquare) {
+  struct Case {
+    float size, turn;  // pixels, share of a right angle
+  } cases[] = {{170, 0}, {120, 0.3f}, {23, 0.5f}, {9, 0}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> drawn[2];
+    for (int whole = 0; whole < 2; ++whole) {
+      picture.Clear();
+      picture.AddRect({0, 0, kWidth, kHeight, {0.2f, 0.5f, 0.3f, 1}, Sprite::White});
+      const float angle = c.turn * 1.5707963f, h = c.size * 0.5f;
+      const Vector2 centre{90.3f, 150.6f}, right{std::cos(angle) * h, std::sin(angle) * h}, up{-right.y, right.x};
+      RectDraw ring{0, 0, 0, 0, {1, 0.9f, 0.4f, 0.8f}, Sprite::Ring};
+      ring.quad = true;
+      ring.corners[0] = centre - right - up, ring.corners[1] = centre + right - up;
+      ring.corners[2] = centre + right + up, ring.corners[3] = centre - right + up;
+      if (whole) ring.fill = FillMode::Radial, ring.fillAmount = 1.0f;
+      picture.AddRect(ring);
+      DrawFrame();
+      drawn[whole] = pixels;
+    }
+    // The fill's shader rounds a level or two differently; a pixel of the
+    // band left out differs by more.
+    size_t differing = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) differing += std::abs(int(drawn[0][i]) - int(drawn[1][i])) > 2;
+    EXPECT_EQ(differing, 0u) << c.size << " " << c.turn;
+    EXPECT_GT(Share(0, 0, kWidth, kHeight, [](Rgba p) { return p.r > 100; }), 0.0) << c.size;
   }
 }
 

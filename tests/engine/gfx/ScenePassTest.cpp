@@ -1,4 +1,5 @@
 #include "GlTest.h"
+#include "engine/gfx/DepthSlices.h"
 
 namespace nox::test {
 namespace {
@@ -217,52 +218,106 @@ TEST_F(FloorTest, AGroundInTheClearLooksAsWhenDrawn) {
   EXPECT_LE(differing, pixels.size() / 4 / 500);
 }
 
-// With the ground in the clear the depth buffer is reset only where
-// something depth-tested draws. Drawn over the depth an earlier frame left
-// everywhere (a box right before the eye), the frame must come out as over
-// a cleared buffer: a spark and a bolt away from every mesh, a shadow
-// hanging over the edge of a raised block, boxes sunk and standing.
-TEST_F(FloorTest, DepthResetOnlyWhereNeededLooksAsAWholeClear) {
-  graphics->renderer().SetDepthByTiles(true);  // whatever GL the test runs on
+// Joints over a ground in the clear are drawn opaque in the colour blending
+// gives, twice as dark where two cross; seen from close by, several pixels
+// wide, they must look as when blended over the drawn ground.
+TEST_F(FloorTest, JointsOverAGroundInTheClearLookAsBlended) {
+  LookAtOrigin();
+  const Vector3 eye{0.3f, 2, -1.2f};
+  Matrix4x4 cameraToWorld = Matrix4x4::TRS(eye, Quaternion::LookRotation(Vector3{0, 0, 0.8f} - eye), Vector3::one());
+  picture.view.view = Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.inverse();
+  picture.view.position = eye;
+  MeshDraw ground = Ground({0, -0.5f, 0}, {100, 1, 100});
+  ground.tileSize = 0.7f;
+  picture.meshes = {ground};
+  std::vector<uint8_t> drawn[2];
+  for (int inClear = 0; inClear < 2; ++inClear) {
+    graphics->renderer().SetFloorInClear(inClear == 1);
+    DrawFrame();
+    ASSERT_EQ(graphics->renderer().scenePass().floor().active, inClear == 1);
+    drawn[inClear] = pixels;
+  }
+  size_t differing = 0, joint = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    int most = 0;
+    for (size_t c = 0; c < 4; ++c) most = std::max(most, std::abs(int(drawn[0][i + c]) - int(drawn[1][i + c])));
+    differing += most > 2;
+    joint += drawn[1][i + 1] < drawn[1][4 * (kWidth * kHeight / 2) + 1] - 20;  // darker than the middle of a tile
+  }
+  EXPECT_GT(joint, pixels.size() / 4 / 20);  // the joints are seen, wide
+  EXPECT_LE(differing, pixels.size() / 4 / 1000);
+}
+
+// With the ground in the clear the depth buffer is kept from frame to
+// frame in slices and reset only where something depth-tested drew since
+// the slices last started. Drawn after frames that left depth over the
+// scene (a box right before the eye, a slab hanging over its meshes, then
+// bare ground, so that the slices may start again on a frame that draws
+// nothing there), at every place in the slices' round, the frame must come
+// out as over a cleared buffer: a spark and a bolt away from every mesh, a
+// shadow hanging over the edge of a raised block, boxes sunk and standing.
+TEST_F(FloorTest, DepthKeptAcrossFramesLooksAsAWholeClear) {
   LookDown();
   picture.view.clear = Color::black();
   MeshDraw ground = Ground({0, -0.5f, 0}, {100, 1, 100});
   ground.tileSize = 1.5f;
   // The meshes stand at the top of the frame, the spark and the bolt at
-  // the bottom, tiles away from them.
+  // the bottom, tiles away from them. No two faces lie in one plane, where
+  // the depth's rounding would pick either.
   MeshDraw block = Ground({1, 0.25f, 3}, {1.5f, 0.5f, 1.5f});
   MeshDraw sunk = Box({-1.5f, -0.2f, 3}, 1, Color::red());
-  MeshDraw glass = Box({0, 0, 4}, 1, {0.2f, 0.3f, 1, 0.5f});
+  MeshDraw glass = Box({0, 0.05f, 4}, 1, {0.2f, 0.3f, 1, 0.5f});
+  MeshDraw slab = Box({0, 3, 2}, 1, Color::green());
+  slab.world = Matrix4x4::TRS({0, 3, 2}, Quaternion::identity(), {5, 0.2f, 2.5f});
+  const auto seen = [&](Vector3 at) {
+    Vector4 clip = ViewProjection() * Vector4{at.x, at.y, at.z, 1};
+    return At(static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kWidth),
+              static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kHeight));
+  };
   auto scene = [&] {
     picture.meshes = {ground, block, sunk, glass};
     picture.particles = {{{-1.5f, 0.3f, -3}, 0.6f, {1, 0.8f, 0.2f, 1}}, {{1.5f, 0.3f, -2.8f}, 0.5f, {1, 1, 1, 1}}};
     picture.lines = {{{-2, 1, -2}, {2, 0.5f, -2}, {1, 1, 0.5f, 1}, 0.2f}};
     picture.shadows = {{{1.6f, 0.5f, 3}, 0.6f, 0.9f}, {{-1, 0, 2}, 0.6f, 0.5f}};
   };
-  auto clearScene = [&] {
-    picture.meshes.clear(), picture.particles.clear(), picture.lines.clear(), picture.shadows.clear();
+  auto over = [&](const MeshDraw& blocker) {
+    picture.meshes = {ground, blocker};
+    picture.particles.clear(), picture.lines.clear(), picture.shadows.clear();
   };
 
-  clearScene();
-  DrawFrame();  // no ground in the clear: the whole depth buffer is cleared
+  graphics->renderer().SetDepthByTiles(false);
   scene();
   DrawFrame();
+  ASSERT_EQ(graphics->renderer().depthResetShare(), 1.0f);
   const std::vector<uint8_t> overCleared = pixels;
-  const float share = graphics->renderer().depthResetShare();
-  EXPECT_GT(share, 0.0f);
-  EXPECT_LT(share, 0.6f);
 
-  clearScene();
-  picture.meshes = {ground, Box({0, 10, -5}, 3, Color::green())};
+  graphics->renderer().SetDepthByTiles(true);  // whatever GL the test runs on
+  over(Box({0, 10, -5}, 3, Color::green()));
   DrawFrame();
   ASSERT_TRUE(graphics->renderer().scenePass().floor().active);
   ASSERT_TRUE(Greenish(At(kWidth / 2, kHeight / 10)) && Greenish(At(kWidth / 2, kHeight * 9 / 10)));
-  scene();
-  DrawFrame();
-  EXPECT_EQ(graphics->renderer().depthResetShare(), share);
-  size_t differing = 0;
-  for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != overCleared[i];
-  EXPECT_EQ(differing, 0u);
+  bool kept = false, byTiles = false;
+  // The slab, bare ground, the scene: the round of slices is not a
+  // multiple of three, so each falls on each place in it.
+  for (int frame = 0; frame < 4 * DepthSlices::kSlices + 3; ++frame) {
+    if (frame % 3 < 2) {
+      over(slab);
+      if (frame % 3 == 1) picture.meshes.pop_back();
+      DrawFrame();
+      ASSERT_EQ(Greenish(seen({0, 0.55f, 4})) && Greenish(seen({-1.5f, 0.3f, 3})), frame % 3 == 0);
+    } else {
+      scene();
+      DrawFrame();
+      size_t differing = 0;
+      for (size_t i = 0; i < pixels.size(); ++i) differing += pixels[i] != overCleared[i];
+      EXPECT_EQ(differing, 0u) << "frame " << frame;
+    }
+    const float share = graphics->renderer().depthResetShare();
+    kept = kept || share == 0.0f;
+    byTiles = byTiles || (share > 0.0f && share < 1.0f);
+  }
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(byTiles);
 }
 
 }  // namespace
