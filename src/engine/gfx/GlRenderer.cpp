@@ -45,22 +45,32 @@ const Texture& GlRenderer::SpriteTexture(Sprite s) const {
 }
 
 void GlRenderer::Render(const DrawList& list, int width, int height) {
-  Matrix4x4 viewProjection = list.view.projection * list.view.view;
-  // Every quad of the frame is laid out and uploaded before anything draws.
+  Prepare(list, width, height);
+  Draw(list, width, height);
+}
+
+// Every quad of the frame is laid out before anything draws.
+void GlRenderer::Prepare(const DrawList& list, int width, int height) {
+  viewProjection_ = list.view.projection * list.view.view;
   quads_.Reset();
   if (list.hasView) {
+    view_ = ViewVolume(viewProjection_);
     const int worldHeight =
         renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
-    scene_.Prepare(list, viewProjection, worldHeight);
+    scene_.Prepare(list, viewProjection_, worldHeight);
     partialDepth_ = depthByTiles_ && scene_.floor().active && renderScale_ >= 1.0f;
     if (partialDepth_) depthTiles_.Reset(width, height);
-    AddShadows(list, viewProjection);
-    AddBillboards(list, viewProjection);
-    AddDepthResets(list, viewProjection, width, height);
+    AddShadows(list, viewProjection_);
+    AddBillboards(list, viewProjection_);
+    AddDepthResets(list, viewProjection_, width, height);
   } else {
     partialDepth_ = false;
   }
-  AddScreen(list, width, height, viewProjection);
+  AddScreen(list, width, height, viewProjection_);
+}
+
+void GlRenderer::Draw(const DrawList& list, int width, int height) {
+  const Matrix4x4& viewProjection = viewProjection_;
   quads_.Upload();
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (list.hasView && renderScale_ < 1.0f) {
@@ -179,6 +189,8 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
 // Shadows lie this far above the ground so they win the depth test against
 // it without a polygon offset.
 constexpr float kShadowLift = 0.015f;
+// A square quad of half side r reaches this many r from its centre.
+constexpr float kSquareCorner = 1.415f;
 
 // Joints between ground tiles: this wide, this dark over the ground.
 constexpr float kJointWidth = 0.05f;
@@ -186,6 +198,9 @@ constexpr float kJointDarkness = 0.3f;
 // More joints than this per ground mesh and direction are left out (a
 // tiny tile size on a huge ground).
 constexpr int kMaxJoints = 400;
+// A joint is cut this many half widths outside the view, so all of it that
+// shows is kept.
+constexpr float kJointMargin = 2.0f;
 
 // The ground's tiles are marked by dark joints every `tileSize` world units
 // on its top face, whole multiples of the tile size in the world's x and z,
@@ -207,12 +222,21 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
   y += kShadowLift * 0.5f;
   const float h = kJointWidth * 0.5f;
   const Color dark{0, 0, 0, kJointDarkness};
+  // Each joint is kept only where it may show: one running past the eye
+  // would otherwise be clipped at the near plane on the drawing thread.
+  const float margin = h * kJointMargin;
   for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
-    Vector3 c[4] = {{x - h, y, z0}, {x + h, y, z0}, {x + h, y, z1}, {x - h, y, z1}};
+    float t0 = 0.0f, t1 = 1.0f;
+    if (!view_.Clip({x, y, z0}, {x, y, z1}, margin, t0, t1)) continue;
+    const float a = z0 + (z1 - z0) * t0, b = z0 + (z1 - z0) * t1;
+    Vector3 c[4] = {{x - h, y, a}, {x + h, y, a}, {x + h, y, b}, {x - h, y, b}};
     quads_.Add(*white_, c, 0, 0, 1, 1, dark);
   }
   for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
-    Vector3 c[4] = {{x0, y, z - h}, {x1, y, z - h}, {x1, y, z + h}, {x0, y, z + h}};
+    float t0 = 0.0f, t1 = 1.0f;
+    if (!view_.Clip({x0, y, z}, {x1, y, z}, margin, t0, t1)) continue;
+    const float a = x0 + (x1 - x0) * t0, b = x0 + (x1 - x0) * t1;
+    Vector3 c[4] = {{a, y, z - h}, {b, y, z - h}, {b, y, z + h}, {a, y, z + h}};
     quads_.Add(*white_, c, 0, 0, 1, 1, dark);
   }
 }
@@ -243,6 +267,7 @@ void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjectio
       if (onFloor(s.position.y) != under) continue;
       const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
       const float r = s.radius;
+      if (!view_.MayShow(c, r * kSquareCorner)) continue;
       Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
       quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
       if (!under && partialDepth_) depthTiles_.AddQuad(viewProjection, corners);
@@ -257,6 +282,7 @@ void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjec
   const Vector3 up{v.at(1, 0), v.at(1, 1), v.at(1, 2)};
   for (const LineDraw& line : list.lines) {
     Vector3 along = line.to - line.from;
+    if (!view_.MayShow((line.from + line.to) * 0.5f, along.magnitude() * 0.5f + line.width)) continue;
     Vector3 toEye = list.view.position - (line.from + line.to) * 0.5f;
     Vector3 side = Vector3::Cross(along, toEye).normalized() * (line.width * 0.5f);
     Vector3 c[4] = {line.from - side, line.to - side, line.to + side, line.from + side};
@@ -264,6 +290,7 @@ void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjec
     if (partialDepth_) depthTiles_.AddQuad(viewProjection, c);
   }
   for (const ParticleDraw& p : list.particles) {
+    if (!view_.MayShow(p.position, p.size * 0.5f * kSquareCorner)) continue;
     Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
     Vector3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
     quads_.Add(*disc_, c, 0, 0, 1, 1, p.color);
