@@ -305,6 +305,10 @@ void GlRenderer::AddLine(const TextDraw& t, std::string_view line, Vector2 at) {
   glyphScratch_.clear();
   font_.Layout(line, at.x, at.y, t.pixelSize, glyphScratch_);
   for (const GlyphQuad& g : glyphScratch_) {
+    // A glyph wholly off the screen (a label over someone out of view) shows nothing.
+    if (std::max(g.x0, g.x1) < 0 || std::min(g.x0, g.x1) > screenWidth_ || std::max(g.y0, g.y1) < 0 ||
+        std::min(g.y0, g.y1) > screenHeight_)
+      continue;
     Vector3 c[4] = {{g.x0, g.y0, 0}, {g.x1, g.y0, 0}, {g.x1, g.y1, 0}, {g.x0, g.y1, 0}};
     quads_.Add(*glyphs_, c, g.u0, g.v0, g.u1, g.v1, t.color);
   }
@@ -329,6 +333,7 @@ void GlRenderer::AddText(const TextDraw& t, Vector2 at) {
 void GlRenderer::AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection) {
   Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
   screen_ = quads_.Begin(pixels.m);
+  screenWidth_ = static_cast<float>(width), screenHeight_ = static_cast<float>(height);
   if (list.hasView) {
     for (const TextDraw& t : list.texts) {
       if (!t.inWorld) continue;

@@ -103,6 +103,7 @@ class GlRenderer {
   // The frame Prepare laid out.
   Matrix4x4 viewProjection_;
   ViewVolume view_;
+  float screenWidth_ = 0, screenHeight_ = 0;
 };
 
 }  // namespace nox
