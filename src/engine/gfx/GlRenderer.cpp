@@ -52,6 +52,7 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
 // Every quad of the frame is laid out before anything draws.
 void GlRenderer::Prepare(const DrawList& list, int width, int height) {
   viewProjection_ = list.view.projection * list.view.view;
+  pixelWidth_ = static_cast<float>(width), pixelHeight_ = static_cast<float>(height);
   quads_.Reset();
   if (list.hasView) {
     view_ = ViewVolume(viewProjection_);
@@ -198,9 +199,9 @@ constexpr float kJointDarkness = 0.3f;
 // More joints than this per ground mesh and direction are left out (a
 // tiny tile size on a huge ground).
 constexpr int kMaxJoints = 400;
-// A joint is cut this many half widths outside the view, so all of it that
-// shows is kept.
-constexpr float kJointMargin = 2.0f;
+// A joint is cut this many half widths outside the view's sides, so all of
+// it that shows is kept, and as far inside the near and far planes.
+constexpr float kJointMargin = 1.05f;
 
 // The ground's tiles are marked by dark joints every `tileSize` world units
 // on its top face, whole multiples of the tile size in the world's x and z,
@@ -222,23 +223,22 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut) {
   y += kShadowLift * 0.5f;
   const float h = kJointWidth * 0.5f;
   const Color dark{0, 0, 0, kJointDarkness};
-  // Each joint is kept only where it may show: one running past the eye
-  // would otherwise be clipped at the near plane on the drawing thread.
+  // Each joint is kept only where it may show, within the near and far
+  // planes: one crossing them would be clipped on the drawing thread, and
+  // so would every other quad of its draw.
   const float margin = h * kJointMargin;
-  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
-    float t0 = 0.0f, t1 = 1.0f;
-    if (!view_.Clip({x, y, z0}, {x, y, z1}, margin, t0, t1)) continue;
-    const float a = z0 + (z1 - z0) * t0, b = z0 + (z1 - z0) * t1;
-    Vector3 c[4] = {{x - h, y, a}, {x + h, y, a}, {x + h, y, b}, {x - h, y, b}};
-    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
-  }
-  for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
-    float t0 = 0.0f, t1 = 1.0f;
-    if (!view_.Clip({x0, y, z}, {x1, y, z}, margin, t0, t1)) continue;
-    const float a = x0 + (x1 - x0) * t0, b = x0 + (x1 - x0) * t1;
-    Vector3 c[4] = {{a, y, z - h}, {b, y, z - h}, {b, y, z + h}, {a, y, z + h}};
-    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
-  }
+  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) AddStrip({x, y, z0}, {x, y, z1}, {h, 0, 0}, margin, dark);
+  for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) AddStrip({x0, y, z}, {x1, y, z}, {0, 0, h}, margin, dark);
+}
+
+// The part of the strip from `a` to `b`, `side` either way across, that may
+// show.
+void GlRenderer::AddStrip(const Vector3& a, const Vector3& b, const Vector3& side, float margin, Color color) {
+  float t0 = 0.0f, t1 = 1.0f;
+  if (!view_.Clip(a, b, margin, t0, t1)) return;
+  const Vector3 p = a + (b - a) * t0, q = a + (b - a) * t1;
+  Vector3 c[4] = {p - side, q - side, q + side, p + side};
+  quads_.Add(*white_, c, 0, 0, 1, 1, color);
 }
 
 // Ground joints (flat quads, one draw), then the blob shadows flat on the
@@ -306,8 +306,8 @@ void GlRenderer::AddLine(const TextDraw& t, std::string_view line, Vector2 at) {
   font_.Layout(line, at.x, at.y, t.pixelSize, glyphScratch_);
   for (const GlyphQuad& g : glyphScratch_) {
     // A glyph wholly off the screen (a label over someone out of view) shows nothing.
-    if (std::max(g.x0, g.x1) < 0 || std::min(g.x0, g.x1) > screenWidth_ || std::max(g.y0, g.y1) < 0 ||
-        std::min(g.y0, g.y1) > screenHeight_)
+    if (std::max(g.x0, g.x1) < 0 || std::min(g.x0, g.x1) > pixelWidth_ || std::max(g.y0, g.y1) < 0 ||
+        std::min(g.y0, g.y1) > pixelHeight_)
       continue;
     Vector3 c[4] = {{g.x0, g.y0, 0}, {g.x1, g.y0, 0}, {g.x1, g.y1, 0}, {g.x0, g.y1, 0}};
     quads_.Add(*glyphs_, c, g.u0, g.v0, g.u1, g.v1, t.color);
@@ -333,7 +333,6 @@ void GlRenderer::AddText(const TextDraw& t, Vector2 at) {
 void GlRenderer::AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection) {
   Matrix4x4 pixels = Matrix4x4::Ortho(0, static_cast<float>(width), 0, static_cast<float>(height), -1, 1);
   screen_ = quads_.Begin(pixels.m);
-  screenWidth_ = static_cast<float>(width), screenHeight_ = static_cast<float>(height);
   if (list.hasView) {
     for (const TextDraw& t : list.texts) {
       if (!t.inWorld) continue;

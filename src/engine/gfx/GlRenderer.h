@@ -72,6 +72,7 @@ class GlRenderer {
   void ResetDepth();
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
   void AddJoints(const MeshDraw& ground, float cut);
+  void AddStrip(const Vector3& a, const Vector3& b, const Vector3& side, float margin, Color color);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
@@ -103,7 +104,7 @@ class GlRenderer {
   // The frame Prepare laid out.
   Matrix4x4 viewProjection_;
   ViewVolume view_;
-  float screenWidth_ = 0, screenHeight_ = 0;
+  float pixelWidth_ = 0, pixelHeight_ = 0;  // the frame's size
 };
 
 }  // namespace nox

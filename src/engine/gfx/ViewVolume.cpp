@@ -25,9 +25,15 @@ bool ViewVolume::MayShow(const Vector3& centre, float radius) const {
   return true;
 }
 
+// Kept parts end this much more inside the near and far planes, so
+// rounding does not leave them crossing one.
+constexpr float kInside = 0.01f;
+
 bool ViewVolume::Clip(const Vector3& a, const Vector3& b, float margin, float& t0, float& t1) const {
-  for (const Plane& plane : planes_) {
-    const float da = plane.Distance(a) + margin, db = plane.Distance(b) + margin;
+  for (size_t i = 0; i < planes_.size(); ++i) {
+    const Plane& plane = planes_[i];
+    const float allowed = i < kNear ? margin : -(margin + kInside);
+    const float da = plane.Distance(a) + allowed, db = plane.Distance(b) + allowed;
     if (da < 0.0f && db < 0.0f) return false;
     if (da >= 0.0f && db >= 0.0f) continue;
     const float t = da / (da - db);  // where the distance crosses zero

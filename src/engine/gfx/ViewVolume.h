@@ -21,9 +21,12 @@ class ViewVolume {
   // nothing within it shows.
   bool MayShow(const Vector3& centre, float radius) const;
   // Narrows [t0, t1] (parameters along the segment from `a` at 0 to `b` at
-  // 1) to the points lying within `margin` of the volume; false when none
-  // do. A strip of half width `margin` around the segment shows only
-  // where its centre line is kept.
+  // 1) to the points lying within `margin` outside the volume's sides and
+  // more than `margin` inside its near and far planes; false when none do.
+  // Of a strip of half width up to `margin` around the segment, the kept
+  // part holds all that shows but for slivers up to twice that wide at the
+  // near and far planes, and the GL need not clip it there: a software renderer clips on the
+  // drawing thread, and then the draw's every triangle takes the slow way.
   bool Clip(const Vector3& a, const Vector3& b, float margin, float& t0, float& t1) const;
 
  private:
@@ -32,7 +35,8 @@ class ViewVolume {
     float offset;
     float Distance(const Vector3& p) const { return Vector3::Dot(normal, p) + offset; }
   };
-  std::array<Plane, 6> planes_{};  // all zero: everything may show
+  static constexpr size_t kNear = 4;  // the sides come first, then near and far
+  std::array<Plane, 6> planes_{};     // all zero: everything may show
 };
 
 }  // namespace nox

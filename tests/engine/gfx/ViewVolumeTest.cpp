@@ -17,9 +17,11 @@ Matrix4x4 ViewProjection() {
   return Matrix4x4::Perspective(60, 9.0f / 16.0f, 0.3f, 100) * Matrix4x4::Scale({1, 1, -1}) * cameraToWorld.inverse();
 }
 
+// In view, leaving out slivers twice as wide as the strips' margin (0.4)
+// at the near and far planes, at depths 0.3 and 100 (clip w is the depth).
 bool InClip(const Matrix4x4& vp, const Vector3& p) {
   const Vector4 c = vp * Vector4{p.x, p.y, p.z, 1};
-  return c.w > 0 && std::abs(c.x) <= c.w && std::abs(c.y) <= c.w && std::abs(c.z) <= c.w;
+  return c.w > 1.12f && c.w < 99.18f && std::abs(c.x) <= c.w && std::abs(c.y) <= c.w;
 }
 
 TEST(ViewVolumeTest, SpheresOutOfViewCannotShow) {
@@ -44,8 +46,8 @@ TEST(ViewVolumeTest, SpheresOutOfViewCannotShow) {
 }
 
 // A strip along a segment shows only where its kept centre line lies: every
-// point of it inside the view is kept, and a strip running past the eye is
-// cut before the near plane, which the GL would otherwise clip at.
+// point of it inside the view is kept, and what is kept lies within the near
+// and far planes, which the GL would otherwise clip at.
 TEST(ViewVolumeTest, ClippedStripsKeepAllTheyShow) {
   struct Case {
     const char* name;
@@ -61,6 +63,8 @@ TEST(ViewVolumeTest, ClippedStripsKeepAllTheyShow) {
       {"short joint in view", {-1, 0, 0}, {1, 0, 0}, true, false},
       {"joint along the view leaving it at the side", {3, 0, -40}, {3, 0, 60}, true, true},
       {"joint leaving the view at the side at a slant", {-40, 0, -20}, {30, 0, 50}, true, false},
+      {"joint reaching past the far plane", {-0.5f, 0, 0}, {-0.5f, 0, 400}, true, false},
+      {"joint across the view reaching past the far plane", {-60, 0, 80}, {60, 0, 110}, true, false},
   };
   const Matrix4x4 vp = ViewProjection();
   const ViewVolume view(vp);
@@ -86,9 +90,12 @@ TEST(ViewVolumeTest, ClippedStripsKeepAllTheyShow) {
       EXPECT_GT(t0, 0.2f) << c.name;
     }
     for (float t : {t0, t1}) {
-      const Vector3 p = c.a + along * t;
-      const Vector4 clip = vp * Vector4{p.x, p.y, p.z, 1};
-      EXPECT_GT(clip.z, -clip.w) << c.name << ": the kept part reaches the near plane";
+      for (float s : {-1.0f, 1.0f}) {
+        const Vector3 p = c.a + along * t + side * s;
+        const Vector4 clip = vp * Vector4{p.x, p.y, p.z, 1};
+        EXPECT_GT(clip.z, -clip.w) << c.name << ": the kept part reaches the near plane";
+        EXPECT_LT(clip.z, clip.w) << c.name << ": the kept part reaches the far plane";
+      }
     }
   }
 }
