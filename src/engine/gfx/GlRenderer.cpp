@@ -45,13 +45,20 @@ const Texture& GlRenderer::SpriteTexture(Sprite s) const {
 }
 
 void GlRenderer::Render(const DrawList& list, int width, int height) {
-  Matrix4x4 viewProjection = list.view.projection * list.view.view;
-  // Every quad of the frame is laid out and uploaded before anything draws.
+  Prepare(list, width, height);
+  Draw(list, width, height);
+}
+
+// Every quad of the frame is laid out before anything draws.
+void GlRenderer::Prepare(const DrawList& list, int width, int height) {
+  viewProjection_ = list.view.projection * list.view.view;
+  pixelWidth_ = static_cast<float>(width), pixelHeight_ = static_cast<float>(height);
   quads_.Reset();
   if (list.hasView) {
+    view_ = ViewVolume(viewProjection_);
     const int worldHeight =
         renderScale_ < 1.0f ? std::max(1, static_cast<int>(static_cast<float>(height) * renderScale_ + 0.5f)) : height;
-    scene_.Prepare(list, viewProjection, worldHeight);
+    scene_.Prepare(list, viewProjection_, worldHeight);
     partialDepth_ = depthByTiles_ && scene_.floor().active && renderScale_ >= 1.0f;
     wholeDepth_ = tileReset_ = false;
     if (partialDepth_) {
@@ -60,14 +67,18 @@ void GlRenderer::Render(const DrawList& list, int width, int height) {
     } else {
       slices_.Forget();
     }
-    AddShadows(list, viewProjection);
-    AddBillboards(list, viewProjection);
-    AddDepthResets(list, viewProjection, width, height);
+    AddShadows(list, viewProjection_);
+    AddBillboards(list, viewProjection_);
+    AddDepthResets(list, viewProjection_, width, height);
   } else {
     partialDepth_ = false;
     slices_.Forget();
   }
-  AddScreen(list, width, height, viewProjection);
+  AddScreen(list, width, height, viewProjection_);
+}
+
+void GlRenderer::Draw(const DrawList& list, int width, int height) {
+  const Matrix4x4& viewProjection = viewProjection_;
   quads_.Upload();
   gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (list.hasView && renderScale_ < 1.0f) {
@@ -208,6 +219,8 @@ void GlRenderer::DrawWorld(const DrawList& list, const Matrix4x4& viewProjection
 // Shadows lie this far above the ground so they win the depth test against
 // it without a polygon offset.
 constexpr float kShadowLift = 0.015f;
+// A square quad of half side r reaches this many r from its centre.
+constexpr float kSquareCorner = 1.415f;
 
 // Joints between ground tiles: this wide, this dark over the ground.
 constexpr float kJointWidth = 0.05f;
@@ -215,6 +228,9 @@ constexpr float kJointDarkness = 0.3f;
 // More joints than this per ground mesh and direction are left out (a
 // tiny tile size on a huge ground).
 constexpr int kMaxJoints = 400;
+// A joint is cut this many half widths outside the view's sides, so all of
+// it that shows is kept, and as far inside the near and far planes.
+constexpr float kJointMargin = 1.05f;
 
 // The ground's tiles are marked by dark joints every `tileSize` world units
 // on its top face, whole multiples of the tile size in the world's x and z,
@@ -249,21 +265,17 @@ void GlRenderer::AddJoints(const MeshDraw& ground, float cut, const ClearedFloor
   const bool opaque = view && step > kJointWidth;
   floorJointsOpaque_ = opaque;
   const Color dark = opaque ? Darkened(view->color, 1) : Color{0, 0, 0, kJointDarkness};
-  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
-    Vector3 c[4] = {{x - h, y, z0}, {x + h, y, z0}, {x + h, y, z1}, {x - h, y, z1}};
-    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
-  }
-  for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
-    Vector3 c[4] = {{x0, y, z - h}, {x1, y, z - h}, {x1, y, z + h}, {x0, y, z + h}};
-    quads_.Add(*white_, c, 0, 0, 1, 1, dark);
-  }
+  // Each joint is kept only where it may show, within the near and far
+  // planes: one crossing them would be clipped on the drawing thread, and
+  // so would every other quad of its draw.
+  const float margin = h * kJointMargin;
+  for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) AddStrip({x, y, z0}, {x, y, z1}, {h, 0, 0}, margin, dark);
+  for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) AddStrip({x0, y, z}, {x1, y, z}, {0, 0, h}, margin, dark);
   if (!opaque) return;
   const Color darker = Darkened(view->color, 2);
   for (float x = std::ceil(x0 / step) * step; x <= x1; x += step) {
-    for (float z = std::ceil(z0 / step) * step; z <= z1; z += step) {
-      Vector3 c[4] = {{x - h, y, z - h}, {x + h, y, z - h}, {x + h, y, z + h}, {x - h, y, z + h}};
-      quads_.Add(*white_, c, 0, 0, 1, 1, darker);
-    }
+    for (float z = std::ceil(z0 / step) * step; z <= z1; z += step)
+      AddStrip({x, y, z - h}, {x, y, z + h}, {h, 0, 0}, margin, darker);
   }
 }
 
@@ -276,6 +288,16 @@ Color GlRenderer::Darkened(Color ground, int joints) {
     c = {c.r * (1 - a), c.g * (1 - a), c.b * (1 - a), a * a + c.a * (1 - a)};
   }
   return c;
+}
+
+// The part of the strip from `a` to `b`, `side` either way across, that may
+// show.
+void GlRenderer::AddStrip(const Vector3& a, const Vector3& b, const Vector3& side, float margin, Color color) {
+  float t0 = 0.0f, t1 = 1.0f;
+  if (!view_.Clip(a, b, margin, t0, t1)) return;
+  const Vector3 p = a + (b - a) * t0, q = a + (b - a) * t1;
+  Vector3 c[4] = {p - side, q - side, q + side, p + side};
+  quads_.Add(*white_, c, 0, 0, 1, 1, color);
 }
 
 // Ground joints (flat quads, one draw), then the blob shadows flat on the
@@ -306,6 +328,7 @@ void GlRenderer::AddShadows(const DrawList& list, const Matrix4x4& viewProjectio
       if (onFloor(s.position.y) != under) continue;
       const Vector3 c = s.position + Vector3(0, kShadowLift, 0);
       const float r = s.radius;
+      if (!view_.MayShow(c, r * kSquareCorner)) continue;
       Vector3 corners[4] = {c + Vector3(-r, 0, -r), c + Vector3(r, 0, -r), c + Vector3(r, 0, r), c + Vector3(-r, 0, r)};
       quads_.Add(blob, corners, 0, 0, 1, 1, {0, 0, 0, s.opacity});
       if (!under && partialDepth_) depthTiles_.AddQuad(viewProjection, corners);
@@ -320,6 +343,7 @@ void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjec
   const Vector3 up{v.at(1, 0), v.at(1, 1), v.at(1, 2)};
   for (const LineDraw& line : list.lines) {
     Vector3 along = line.to - line.from;
+    if (!view_.MayShow((line.from + line.to) * 0.5f, along.magnitude() * 0.5f + line.width)) continue;
     Vector3 toEye = list.view.position - (line.from + line.to) * 0.5f;
     Vector3 side = Vector3::Cross(along, toEye).normalized() * (line.width * 0.5f);
     Vector3 c[4] = {line.from - side, line.to - side, line.to + side, line.from + side};
@@ -327,6 +351,7 @@ void GlRenderer::AddBillboards(const DrawList& list, const Matrix4x4& viewProjec
     if (partialDepth_) depthTiles_.AddQuad(viewProjection, c);
   }
   for (const ParticleDraw& p : list.particles) {
+    if (!view_.MayShow(p.position, p.size * 0.5f * kSquareCorner)) continue;
     Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
     Vector3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
     quads_.Add(*disc_, c, 0, 0, 1, 1, p.color);
@@ -341,6 +366,10 @@ void GlRenderer::AddLine(const TextDraw& t, std::string_view line, Vector2 at) {
   glyphScratch_.clear();
   font_.Layout(line, at.x, at.y, t.pixelSize, glyphScratch_);
   for (const GlyphQuad& g : glyphScratch_) {
+    // A glyph wholly off the screen (a label over someone out of view) shows nothing.
+    if (std::max(g.x0, g.x1) < 0 || std::min(g.x0, g.x1) > pixelWidth_ || std::max(g.y0, g.y1) < 0 ||
+        std::min(g.y0, g.y1) > pixelHeight_)
+      continue;
     Vector3 c[4] = {{g.x0, g.y0, 0}, {g.x1, g.y0, 0}, {g.x1, g.y1, 0}, {g.x0, g.y1, 0}};
     quads_.Add(*glyphs_, c, g.u0, g.v0, g.u1, g.v1, t.color);
   }

@@ -14,6 +14,7 @@
 #include "engine/gfx/ScenePass.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/Texture.h"
+#include "engine/gfx/ViewVolume.h"
 
 namespace nox {
 
@@ -32,7 +33,13 @@ class GlRenderer {
 
   // False, with the reason in `error`, when a shader or the font fails.
   bool Init(const std::string& fontPath, std::string& error);
+  // Prepare then Draw.
   void Render(const DrawList& list, int width, int height);
+  // Lays out the frame without touching the GL, so it can run while the GL
+  // still works on the last frame; Draw then sends it to the GL. Both take
+  // the same list and size.
+  void Prepare(const DrawList& list, int width, int height);
+  void Draw(const DrawList& list, int width, int height);
 
   // Where the measuring mode charges each pass; none by default.
   void SetCosts(FrameCosts* costs) { costs_ = costs; }
@@ -69,6 +76,7 @@ class GlRenderer {
   void AddShadows(const DrawList& list, const Matrix4x4& viewProjection);
   void AddJoints(const MeshDraw& ground, float cut, const ClearedFloor* view);
   static Color Darkened(Color ground, int joints);
+  void AddStrip(const Vector3& a, const Vector3& b, const Vector3& side, float margin, Color color);
   void AddBillboards(const DrawList& list, const Matrix4x4& viewProjection);
   void AddScreen(const DrawList& list, int width, int height, const Matrix4x4& viewProjection);
   void AddText(const TextDraw& t, Vector2 at);
@@ -105,6 +113,10 @@ class GlRenderer {
   std::unique_ptr<Texture> white_, disc_, ring_, glyphs_;
   std::vector<GlyphQuad> glyphScratch_;
   FrameCosts* costs_ = nullptr;
+  // The frame Prepare laid out.
+  Matrix4x4 viewProjection_;
+  ViewVolume view_;
+  float pixelWidth_ = 0, pixelHeight_ = 0;  // the frame's size
 };
 
 }  // namespace nox

@@ -17,16 +17,16 @@ void GraphicsSystem::Draw() {
   list_.Clear();
   for (DrawSource* s : sources_) s->Collect(engine_, list_);
   costs_.Mark(FrameCosts::kCollect);
+  const int width = target_ ? target_->width() : engine_.screen().width;
+  const int height = target_ ? target_->height() : engine_.screen().height;
+  // Laid out while the GL may still draw the last frame: what lies between
+  // showing that frame and the next frame's first draw, the GL's threads
+  // wait for.
+  renderer_.Prepare(list_, width, height);
   PresentPending();
-  int width = engine_.screen().width, height = engine_.screen().height;
-  if (target_) {
-    target_->Bind();
-    width = target_->width();
-    height = target_->height();
-  } else {
-    RenderTarget::BindDefault(renderer_.gl());
-  }
-  renderer_.Render(list_, width, height);
+  if (target_) target_->Bind();
+  else RenderTarget::BindDefault(renderer_.gl());
+  renderer_.Draw(list_, width, height);
   ++framesDrawn_;
   if (present_) {
     renderer_.gl().Flush();

@@ -31,8 +31,8 @@ class GraphicsSystem : public EngineSystem {
   void Draw() override;
 
   // Shows a drawn frame (the window's swap). With one set, a frame is only
-  // flushed to the GL when drawn and shown at the start of the next Draw,
-  // after the draw list is gathered: a software renderer's threads then
+  // flushed to the GL when drawn and shown in the next Draw, after the draw
+  // list is gathered and laid out and before anything of it is drawn: a software renderer's threads then
   // rasterise it while the game runs its next frame, instead of the two
   // taking turns. Without one (the default) the caller shows each frame.
   void SetPresenter(std::function<void()> present);

@@ -161,7 +161,6 @@ void ScenePass::Prepare(const DrawList& list, const Matrix4x4& viewProjection, i
   Sort(list, viewProjection, pixelsPerUnit);
   floor_ = floorInClear_ ? ClearedFloor::Find(list, viewProjection, plainNear_) : ClearedFloor{};
   MakeBatches(list);
-  UploadInstances();
 }
 
 bool ScenePass::Queued::operator<(const Queued& o) const {
@@ -269,6 +268,7 @@ bool ScenePass::UnderFloor(uint32_t index, const MeshDraw& m) const {
 }
 
 void ScenePass::Draw(const DrawList& list, const Matrix4x4& viewProjection) {
+  UploadInstances();
   drawn_ = triangles_ = 0;
   current_ = nullptr;
   gl_.Enable(GL_DEPTH_TEST);

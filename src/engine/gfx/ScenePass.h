@@ -40,7 +40,8 @@ class ScenePass {
   const SurfaceTextures& textures() const { return textures_; }
   // Sorts the frame's meshes, picks the round ones' detail from their size
   // on a picture `pixelHeight` tall (see MeshDetail) and decides whether the
-  // ground goes in the clear; before the clear, then Draw.
+  // ground goes in the clear; before the clear, then Draw. Prepare makes
+  // no GL call.
   void Prepare(const DrawList& list, const Matrix4x4& viewProjection, int pixelHeight);
   void Draw(const DrawList& list, const Matrix4x4& viewProjection);
   // The ground the last Prepare leaves to the clear (inactive when none).

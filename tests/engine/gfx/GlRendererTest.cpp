@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "engine/gfx/PngWriter.h"
 
@@ -233,6 +234,44 @@ TEST_F(GlTest, ParticlesAndLinesFaceTheCamera) {
   EXPECT_TRUE(IsRed(At(kWidth / 2, kHeight / 2)));
   auto green = [](Rgba p) { return p.g > 150 && p.r < 100; };
   EXPECT_GT(Share(kWidth / 2 - 30, kHeight / 2, kWidth / 2 + 30, kHeight / 2 + 80, green), 0.03);
+}
+
+// What is left out for lying out of view is only what shows nothing:
+// things centred off screen that reach into it still show their part.
+TEST_F(GlTest, ThingsReachingIntoTheViewFromOutsideStillShow) {
+  struct Case {
+    const char* name;
+    std::function<void(DrawList&)> add;
+    int x0, y0, x1, y1;  // where some of it shows
+    bool dark;           // shown dark on white, else bright on black
+  };
+  const Case cases[] = {
+      {"text begun left of the screen",
+       [](DrawList& d) {
+         TextDraw t;
+         t.text = "HHHHHHHHHHHH";
+         t.screen = {-150, 100};
+         t.pixelSize = 30;
+         d.AddText(t);
+       },
+       0, 95, 40, 135, false},
+      {"line from far off to the side", [](DrawList& d) { d.lines.push_back({{-30, 2, 0}, {4, 2, 0}, Color::white(), 0.4f}); },
+       kWidth / 2 - 20, kHeight / 2, kWidth / 2 + 20, kHeight - 1, false},
+      {"large particle centred off the right edge",
+       [](DrawList& d) { d.particles.push_back({{5, 0, 0}, 4, Color::white()}); }, kWidth - 20, kHeight / 2 - 20,
+       kWidth, kHeight / 2 + 20, false},
+      {"large shadow centred off the right edge", [](DrawList& d) { d.shadows.push_back({{5.5f, 0, 0}, 3, 1}); },
+       kWidth - 20, 0, kWidth, kHeight / 2, true},
+  };
+  for (const Case& c : cases) {
+    picture = DrawList();
+    LookAtOrigin();
+    picture.view.clear = c.dark ? Color::white() : Color::black();
+    c.add(picture);
+    DrawFrame();
+    auto shows = [&](Rgba p) { return c.dark ? p.r < 128 : p.r > 128; };
+    EXPECT_GT(Share(c.x0, c.y0, c.x1, c.y1, shows), 0.02) << c.name;
+  }
 }
 
 TEST_F(GlTest, ScreenshotPngIsOpaqueAndUpright) {
