@@ -166,6 +166,7 @@ class Animator : public Component {
   ClipBinding& BindingFor(const AnimationClip& clip);
   void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   static LocalPose RawSample(const BoneCurve& c, float t);
+  static LocalPose RawSample(const BoneCurve& c, float t, KeyHints& hint);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
   static void Apply(Transform& bone, const BoneCurve& c, const LocalPose& v, const Quaternion& stored);
   void Plan(Ahead& a, const Playing& p, float step, bool forWrite);
