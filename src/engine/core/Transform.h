@@ -93,6 +93,7 @@ class Transform final : public Component {
     watchTag_ = tag;
   }
   Watcher* watcher() const { return watcher_; }
+  int watchTag() const { return watchTag_; }
 
   std::string TypeName() const override { return "Transform"; }
 
