@@ -238,7 +238,7 @@ void Animator::Advance(Playing& p, float step) const {
 
 void Animator::Evaluate(float dt) {
   usedAhead_ = false;
-  if (!controller_ || controller_->states.empty()) return;
+  if (!controller_ || controller_->states.empty()) return SettleAhead();
   if (values_.size() != controller_->parameters.size()) ResetParameters();
   if (current_.state < 0) Enter(current_, Mathf::Clamp(controller_->defaultState, 0, static_cast<int>(controller_->states.size()) - 1));
 
@@ -257,6 +257,7 @@ void Animator::Evaluate(float dt) {
   }
 
   WritePose();
+  SettleAhead();
   float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
   if (applyRootMotion) {
     ApplyRootMotion(current_, 1.0f - w);
@@ -454,10 +455,11 @@ void Animator::Prefetch(int level) const {
 
 // ---- sampling ahead ----
 
-void Animator::PlanAhead(float dt, size_t& used) {
+void Animator::PlanAhead(float dt, size_t& used, size_t& settled) {
   if (!ahead_) ahead_ = std::make_unique<Aheads>();
   DropAhead();
   ahead_->used = &used;
+  ahead_->settled = &settled;
   if (!controller_ || controller_->states.empty()) return;
   const float step = dt * speed;  // as Evaluate steps
   Plan(ahead_->current, current_, step, !fading_);
@@ -497,6 +499,12 @@ void Animator::Fill(Ahead& a) const {
     else a.values[i] = RawSample(curves[i], a.time);
   }
   a.ready = true;
+}
+
+void Animator::SettleAhead() {
+  if (!ahead_ || !ahead_->used) return;
+  ++*ahead_->settled;
+  DropAhead();
 }
 
 void Animator::DropAhead() {
