@@ -67,8 +67,7 @@ inline bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, si
   const RotationKey& a = keys[i - 1];
   const RotationKey& b = keys[i];
   const SlerpPath& path = c.rotationPaths[i - 1];
-  if (!SameBits(path.a, a.value) || !SameBits(path.b, b.value))
-    return SampleAt(keys, i, t);
+  if (!SameBits(path.a, a.value) || !SameBits(path.b, b.value)) return SampleAt(keys, i, t);
   float span = b.time - a.time;
   return Quaternion::Slerp(path, span > 0.0f ? (t - a.time) / span : 1.0f);
 }
