@@ -36,29 +36,39 @@ void AiWorld::Unwatch() {
       transform->SetWatcher(nullptr);
 }
 
+// A listed target is watched by this world with its index as the tag until
+// the next rebuild after entries moved; a target not watched by this world
+// is not listed. So neither adding nor removing walks the list.
+int AiWorld::IndexOf(const Transform& target) const {
+  if (target.watcher() != this) return -1;
+  const int tag = target.watchTag();
+  if (tag >= 0 && static_cast<size_t>(tag) < targets_.size() && targets_[static_cast<size_t>(tag)].transform == &target)
+    return tag;
+  for (size_t i = 0; i < targets_.size(); ++i)
+    if (targets_[i].transform == &target) return static_cast<int>(i);
+  return -1;
+}
+
 void AiWorld::AddTarget(Transform& target, int priority, float aimHeight) {
-  for (AiTarget& t : targets_)
-    if (t.transform == &target) {
-      t.priority = priority;
-      t.aimHeight = aimHeight;
-      return;
-    }
+  if (const int i = IndexOf(target); i >= 0) {
+    targets_[static_cast<size_t>(i)].priority = priority;
+    targets_[static_cast<size_t>(i)].aimHeight = aimHeight;
+    return;
+  }
   targets_.push_back({Ref<Transform>(target), priority, aimHeight});
   cache_.emplace_back();
   target.SetWatcher(this, static_cast<int>(targets_.size() - 1));
   MarkMoved(targets_.size() - 1);
 }
 
+// The entry is emptied, as a destroyed target's is, and goes with those at
+// the frame's end: the others keep their places, so nothing moves now.
 void AiWorld::RemoveTarget(const Transform& target) {
-  for (size_t i = 0; i < targets_.size(); ++i) {
-    Transform* t = targets_[i].transform.get();
-    if (t != &target) continue;
-    if (t->watcher() == this) t->SetWatcher(nullptr);
-    targets_.erase(targets_.begin() + static_cast<std::ptrdiff_t>(i));
-    cache_.erase(cache_.begin() + static_cast<std::ptrdiff_t>(i));
-    rebin_ = true;
-    --i;
-  }
+  const int i = IndexOf(target);
+  if (i < 0) return;
+  Transform* t = targets_[static_cast<size_t>(i)].transform.get();
+  t->SetWatcher(nullptr);
+  targets_[static_cast<size_t>(i)].transform = Ref<Transform>();
 }
 
 void AiWorld::SetHostilityTest(HostilityTest test) {

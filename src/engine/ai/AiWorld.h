@@ -52,7 +52,11 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
   static AiWorld& Of(Engine& engine);
 
   void AddTarget(Transform& target, int priority = 0, float aimHeight = 1.0f);
+  // Empties the target's entry at once; the entry leaves targets() at the
+  // frame's end with those of destroyed targets.
   void RemoveTarget(const Transform& target);
+  // In the order they were added; an empty entry is a target removed or
+  // destroyed during this frame.
   const std::vector<AiTarget>& targets() const { return targets_; }
 
   // Without a test or rule every target but the viewer itself is hostile.
@@ -94,6 +98,7 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
     bool moved = false;  // moved since binned, or not binned: listed in moved_
   };
 
+  int IndexOf(const Transform& target) const;
   void WorldPoseStale(int tag) override;
   void MarkMoved(size_t index);
   void Rebin();

@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationClip.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Mathf.h"
 
@@ -56,6 +57,21 @@ size_t HintedUpperKey(const std::vector<Key>& keys, float t, uint32_t& hint) {
   return Quaternion::Slerp(a.value, b.value, span > 0.0f ? (t - a.time) / span : 1.0f);
 }
 
+inline bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// SampleAt's value, through the path prepared for keys i-1 and i while it
+// still belongs to them.
+[[gnu::always_inline]] inline Quaternion SampleAt(const BoneCurve& c, size_t i, float t) {
+  const std::vector<RotationKey>& keys = c.rotation;
+  if (i == 0 || i >= keys.size() || i > c.rotationPaths.size()) return SampleAt(keys, i, t);
+  const RotationKey& a = keys[i - 1];
+  const RotationKey& b = keys[i];
+  const SlerpPath& path = c.rotationPaths[i - 1];
+  if (!SameBits(path.a, a.value) || !SameBits(path.b, b.value)) return SampleAt(keys, i, t);
+  float span = b.time - a.time;
+  return Quaternion::Slerp(path, span > 0.0f ? (t - a.time) / span : 1.0f);
+}
+
 }  // namespace
 
 Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t) { return SampleAt(keys, UpperKey(keys, t), t); }
@@ -70,6 +86,20 @@ Vector3 AnimationClip::Sample(const std::vector<Vector3Key>& keys, float t, uint
 
 Quaternion AnimationClip::Sample(const std::vector<RotationKey>& keys, float t, uint32_t& hint) {
   return SampleAt(keys, HintedUpperKey(keys, t, hint), t);
+}
+
+Quaternion AnimationClip::SampleRotation(const BoneCurve& c, float t) { return SampleAt(c, UpperKey(c.rotation, t), t); }
+
+Quaternion AnimationClip::SampleRotation(const BoneCurve& c, float t, uint32_t& hint) {
+  return SampleAt(c, HintedUpperKey(c.rotation, t, hint), t);
+}
+
+void AnimationClip::PrepareSampling() {
+  for (BoneCurve& c : curves) {
+    c.rotationPaths.clear();
+    for (size_t k = 1; k < c.rotation.size(); ++k)
+      c.rotationPaths.push_back(Quaternion::PrepareSlerp(c.rotation[k - 1].value, c.rotation[k].value));
+  }
 }
 
 }  // namespace nox

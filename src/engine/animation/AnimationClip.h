@@ -28,6 +28,10 @@ struct BoneCurve {
   std::vector<Vector3Key> position;
   std::vector<RotationKey> rotation;
   std::vector<Vector3Key> scale;
+  // The slerp of each neighbouring pair of rotation keys, worked out once
+  // (AnimationClip::PrepareSampling); a pair whose keys changed since is
+  // blended from the keys as they stand.
+  std::vector<SlerpPath> rotationPaths{};
 };
 
 enum class AnimationEventArg { None = 0, String = 1, Float = 2, Int = 3, Transform = 4 };
@@ -63,6 +67,12 @@ class AnimationClip : public Asset {
   // pair finds them without a search.
   static Vector3 Sample(const std::vector<Vector3Key>& keys, float t, uint32_t& hint);
   static Quaternion Sample(const std::vector<RotationKey>& keys, float t, uint32_t& hint);
+  // A curve's rotation at `t`: the same bits as sampling its keys, through
+  // the slerps prepared for them.
+  static Quaternion SampleRotation(const BoneCurve& c, float t);
+  static Quaternion SampleRotation(const BoneCurve& c, float t, uint32_t& hint);
+  // Works out every curve's rotationPaths; a loaded clip has them.
+  void PrepareSampling();
 };
 
 }  // namespace nox

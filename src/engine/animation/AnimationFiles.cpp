@@ -135,6 +135,7 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(const std::string& file, std::
     in.Array(*it, "/events");
     for (size_t i = 0; i < it->size(); ++i) clip->events.push_back(ReadEvent(in, (*it)[i], "/events/" + std::to_string(i)));
   }
+  clip->PrepareSampling();
   return clip;
 }
 

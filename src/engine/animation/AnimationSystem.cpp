@@ -40,18 +40,30 @@ void AnimationSystem::Animate(float dt) {
     });
   }
   if (!ahead) return;
-  // Nothing planned outlives the frame: a clip's address may be reused.
+  // Nothing planned outlives the frame: a clip's address may be reused. An
+  // evaluation forgets its own plan once it has written the pose, so only
+  // animators planned and then not evaluated (switched off meanwhile) are
+  // left to forget here.
+  if (settled_ == planned_) return;
   for (Animator* a : animators_.items())
     if (a) a->DropAhead();
 }
 
+// Planning reads only the animator's own state and the shared controllers
+// and clips, and nothing is evaluated until every range is done, so each
+// animator is planned and sampled on the thread of its range.
 void AnimationSystem::SampleAhead(float dt) {
   const std::vector<Animator*>& list = animators_.items();
-  for (Animator* a : list)
-    if (a) a->PlanAhead(dt, stats_.sampledAhead);
-  engine_.workers().For(list.size(), kAnimatorsPerRange, [&list](size_t begin, size_t end) {
+  planned_ = settled_ = 0;
+  for (Animator* a : list) planned_ += a != nullptr;
+  size_t* used = &stats_.sampledAhead;
+  size_t* settled = &settled_;
+  engine_.workers().For(list.size(), kAnimatorsPerRange, [&list, dt, used, settled](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
-      if (list[i]) list[i]->SampleAhead();
+      if (Animator* a = list[i]) {
+        a->PlanAhead(dt, *used, *settled);
+        a->SampleAhead();
+      }
   });
 }
 

@@ -44,6 +44,8 @@ class AnimationSystem : public EngineSystem {
   Engine& engine_;
   LiveList<Animator> animators_;
   Stats stats_;
+  size_t planned_ = 0;  // animators planned this frame
+  size_t settled_ = 0;  // of them, evaluated and done with their plans
 };
 
 }  // namespace nox

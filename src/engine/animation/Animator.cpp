@@ -238,7 +238,7 @@ void Animator::Advance(Playing& p, float step) const {
 
 void Animator::Evaluate(float dt) {
   usedAhead_ = false;
-  if (!controller_ || controller_->states.empty()) return;
+  if (!controller_ || controller_->states.empty()) return SettleAhead();
   if (values_.size() != controller_->parameters.size()) ResetParameters();
   if (current_.state < 0) Enter(current_, Mathf::Clamp(controller_->defaultState, 0, static_cast<int>(controller_->states.size()) - 1));
 
@@ -257,6 +257,7 @@ void Animator::Evaluate(float dt) {
   }
 
   WritePose();
+  SettleAhead();
   float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
   if (applyRootMotion) {
     ApplyRootMotion(current_, 1.0f - w);
@@ -317,8 +318,17 @@ Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
 [[gnu::always_inline]] inline Animator::LocalPose Animator::RawSample(const BoneCurve& c, float t) {
   LocalPose v;
   if (!c.position.empty()) v.position = AnimationClip::Sample(c.position, t);
-  if (!c.rotation.empty()) v.rotation = AnimationClip::Sample(c.rotation, t);
+  if (!c.rotation.empty()) v.rotation = AnimationClip::SampleRotation(c, t);
   if (!c.scale.empty()) v.scale = AnimationClip::Sample(c.scale, t);
+  return v;
+}
+
+// RawSample's values, each key search started where the hints say.
+[[gnu::always_inline]] inline Animator::LocalPose Animator::RawSample(const BoneCurve& c, float t, KeyHints& hint) {
+  LocalPose v;
+  if (!c.position.empty()) v.position = AnimationClip::Sample(c.position, t, hint.position);
+  if (!c.rotation.empty()) v.rotation = AnimationClip::SampleRotation(c, t, hint.rotation);
+  if (!c.scale.empty()) v.scale = AnimationClip::Sample(c.scale, t, hint.scale);
   return v;
 }
 
@@ -330,7 +340,7 @@ Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
   if (!c.position.empty())
     v.position = held & kPos ? HeldSample(c.position, heldValue.position, t) : AnimationClip::Sample(c.position, t);
   if (!c.rotation.empty()) {
-    const Quaternion q = held & kRot ? HeldSample(c.rotation, heldValue.rotation, t) : AnimationClip::Sample(c.rotation, t);
+    const Quaternion q = held & kRot ? HeldSample(c.rotation, heldValue.rotation, t) : AnimationClip::SampleRotation(c, t);
     v.rotation = q.normalized();
     stored = v.rotation.normalized();
   }
@@ -341,14 +351,14 @@ Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
 void Animator::Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
   const AnimationClip* clip = ClipOf(p);
   if (!clip) return;
-  const ClipBinding& binding = BindingFor(*clip);
+  ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(p.time);
   const Ahead* a = Planned(ahead, clip, t, false);
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;
     const BoneCurve& c = clip->curves[i];
-    const LocalPose v = a ? a->values[i] : RawSample(c, t);
+    const LocalPose v = a ? a->values[i] : RawSample(c, t, binding.hints[i]);
     LocalPose& out = pose[static_cast<size_t>(s)];
     uint8_t& mask = touched[static_cast<size_t>(s)];
     if (!c.position.empty()) out.position = v.position, mask |= kPos;
@@ -413,7 +423,7 @@ void Animator::WriteCurrent() {
       UpdateLocalPosition(*bone, held & kPos ? HeldSample(c.position, value.position, t)
                                              : AnimationClip::Sample(c.position, t, hint.position));
     if (!c.rotation.empty()) {
-      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::Sample(c.rotation, t, hint.rotation);
+      Quaternion q = held & kRot ? HeldSample(c.rotation, value.rotation, t) : AnimationClip::SampleRotation(c, t, hint.rotation);
       UpdateLocalRotation(*bone, q.normalized());
     }
     if (!c.scale.empty())
@@ -445,10 +455,11 @@ void Animator::Prefetch(int level) const {
 
 // ---- sampling ahead ----
 
-void Animator::PlanAhead(float dt, size_t& used) {
+void Animator::PlanAhead(float dt, size_t& used, size_t& settled) {
   if (!ahead_) ahead_ = std::make_unique<Aheads>();
   DropAhead();
   ahead_->used = &used;
+  ahead_->settled = &settled;
   if (!controller_ || controller_->states.empty()) return;
   const float step = dt * speed;  // as Evaluate steps
   Plan(ahead_->current, current_, step, !fading_);
@@ -488,6 +499,12 @@ void Animator::Fill(Ahead& a) const {
     else a.values[i] = RawSample(curves[i], a.time);
   }
   a.ready = true;
+}
+
+void Animator::SettleAhead() {
+  if (!ahead_ || !ahead_->used) return;
+  ++*ahead_->settled;
+  DropAhead();
 }
 
 void Animator::DropAhead() {

@@ -83,7 +83,9 @@ class Animator : public Component {
   // one it reads loaded already. Only a hint; it changes nothing.
   void Prefetch(int level) const;
 
-  void PlanAhead(float dt, size_t& used);
+  // `settled` counts the evaluations done with their plans: each forgets
+  // its plan once the pose is written.
+  void PlanAhead(float dt, size_t& used, size_t& settled);
   void SampleAhead();
   void DropAhead();
 
@@ -148,6 +150,7 @@ class Animator : public Component {
   struct Aheads {
     Ahead current, next;  // the current state's clip, the next one's during a cross-fade
     size_t* used = nullptr;  // while the values may be used
+    size_t* settled = nullptr;
   };
 
   IKGoal& ik(AvatarIKGoal g) { return ik_[static_cast<int>(g)]; }
@@ -166,11 +169,14 @@ class Animator : public Component {
   ClipBinding& BindingFor(const AnimationClip& clip);
   void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
   static LocalPose RawSample(const BoneCurve& c, float t);
+  static LocalPose RawSample(const BoneCurve& c, float t, KeyHints& hint);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
   static void Apply(Transform& bone, const BoneCurve& c, const LocalPose& v, const Quaternion& stored);
   void Plan(Ahead& a, const Playing& p, float step, bool forWrite);
   void Fill(Ahead& a) const;
   const Ahead* Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite);
+  // Done with this frame's plan: counted as settled and forgotten.
+  void SettleAhead();
   void WritePose();
   void WriteCurrent();
   void ApplyRootMotion(const Playing& p, float weight);

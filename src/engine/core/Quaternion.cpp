@@ -99,19 +99,32 @@ Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
                     a.w + (b.w * sign - a.w) * t});
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
-  t = Mathf::Clamp01(t);
+SlerpPath Quaternion::PrepareSlerp(Quaternion a, Quaternion b) {
+  SlerpPath p;
+  p.a = a;
+  p.b = b;
   float d = Dot(a, b);
   if (d < 0.0f) {
-    b = {-b.x, -b.y, -b.z, -b.w};
+    p.flip = true;
     d = -d;
   }
-  if (d > 0.9995f) return Lerp(a, b, t);
-  float theta = std::acos(d);
-  float s = std::sin(theta);
+  p.nearParallel = d > 0.9995f;
+  if (p.nearParallel) return p;
+  p.theta = std::acos(d);
+  p.sinTheta = std::sin(p.theta);
+  return p;
+}
+
+Quaternion Quaternion::Slerp(const SlerpPath& p, float t) {
+  t = Mathf::Clamp01(t);
+  const Quaternion a = p.a, b = p.flip ? Quaternion{-p.b.x, -p.b.y, -p.b.z, -p.b.w} : p.b;
+  if (p.nearParallel) return Lerp(a, b, t);
+  const float theta = p.theta, s = p.sinTheta;
   float wa = std::sin((1.0f - t) * theta) / s, wb = std::sin(t * theta) / s;
   return Normalize({a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb});
 }
+
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return Slerp(PrepareSlerp(a, b), t); }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
   float angle = Angle(from, to);

@@ -5,6 +5,8 @@
 
 namespace nox {
 
+struct SlerpPath;
+
 // Unit quaternion rotation. A positive turn about +y takes +z toward +x
 // (clockwise seen from above). Euler angles are degrees applied z, then x,
 // then y.
@@ -32,6 +34,10 @@ struct Quaternion {
   // Normalised linear interpolation along the shorter arc; t is clamped.
   static Quaternion Lerp(Quaternion a, Quaternion b, float t);
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  // The part of Slerp(a, b, t) that does not depend on t, and the slerp
+  // along it: the same bits as Slerp(a, b, t) at every t.
+  static SlerpPath PrepareSlerp(Quaternion a, Quaternion b);
+  static Quaternion Slerp(const SlerpPath& path, float t);
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
   // A length of exactly 1 divides by 1: the same bits without the root and
   // the divisions, and most rotations passed in are unit already.
@@ -56,6 +62,16 @@ struct Quaternion {
     const float d = Dot(*this, o);
     return d > 0.999999f || d < -0.999999f;
   }
+};
+
+// What a slerp between two rotations works out before it weighs them, for
+// callers that blend one pair at many weights (neighbouring keys of a clip):
+// the arc cosine and the arc's sine are then worked out once.
+struct SlerpPath {
+  Quaternion a, b;
+  float theta = 0.0f, sinTheta = 0.0f;
+  bool flip = false;         // b is turned onto a's side of the sphere
+  bool nearParallel = true;  // blended by Lerp
 };
 
 inline std::ostream& operator<<(std::ostream& os, Quaternion q) {

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/Engine.h"
@@ -37,10 +38,19 @@ Matrix4x4 AffineProduct(const Matrix4x4& a, const Matrix4x4& b) {
 
 }  // namespace
 
+namespace {
+
+// Stamps are unique across transforms and engines, so a reader keyed to one
+// never mistakes another transform's values, even one made at the same address.
+std::atomic<uint64_t> nextWorldStamp{1};
+
+}  // namespace
+
 // The parent is made current first, so a chain of stale transforms is
 // recomputed once from the top down.
 void Transform::Recompute() const {
   WorldCache& w = world_;
+  w.stamp = nextWorldStamp.fetch_add(1, std::memory_order_relaxed);
   Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
   if (parent_) {
     const WorldCache& p = parent_->world();

@@ -72,6 +72,10 @@ class Transform final : public Component {
 
   // Bumped on every local change; lets systems skip unchanged transforms.
   uint64_t version() const { return version_; }
+  // A number no other world values of any transform have had: it changes
+  // each time the world values are worked out again (reading it brings them
+  // up to date), so what a reader derived from them holds while it stays.
+  uint64_t worldStamp() const { return world().stamp; }
 
   // Told when a watched transform's cached world values go stale (a change
   // to it, to an ancestor or to its parenting), with the tag it was watched
@@ -89,6 +93,7 @@ class Transform final : public Component {
     watchTag_ = tag;
   }
   Watcher* watcher() const { return watcher_; }
+  int watchTag() const { return watchTag_; }
 
   std::string TypeName() const override { return "Transform"; }
 
@@ -104,6 +109,7 @@ class Transform final : public Component {
     Quaternion rotation;
     Vector3 position;
     Vector3 scale{1, 1, 1};
+    uint64_t stamp = 0;
     bool stale = true;
     bool inverseStale = true;
   };

@@ -81,10 +81,13 @@ void UiSystem::BeginFrame() {
 void UiSystem::Layout() {
   const Screen& screen = engine_.screen();
   canvases_.ForEach([&screen](Canvas& c) {
-    c.FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);
-    if (c.transform().children().empty()) return;
+    // A world canvas (a mark over each fighter) is placed like any object:
+    // only what it holds is laid out, and most hold nothing.
+    if (!c.worldSpace) c.FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);
+    const std::vector<Transform*>& children = c.sceneObject().transform().children();
+    if (children.empty()) return;
     const RectTransform::Rect canvas = c.rectTransform().rect();
-    for (Transform* child : c.transform().children()) RelayoutTree(*child, canvas);
+    for (Transform* child : children) RelayoutTree(*child, canvas);
   });
 }
 

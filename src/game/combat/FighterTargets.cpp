@@ -28,8 +28,12 @@ void FighterTargets::Add(HealthController& fighter) {
 void FighterTargets::Remove(HealthController& fighter) {
   nox::AiWorld* ai = fighter.engine().GetSystem<nox::AiWorld>();
   if (!ai) return;
-  for (const HealthController* other : HealthController::Controllers(fighter.engine()))
-    if (other != &fighter && &other->sceneObject() == &fighter.sceneObject()) return;
+  // Another health of the object's own that is still registered keeps it a
+  // target; only the object's components are looked at, not every fighter's.
+  if (!HealthController::Controllers(fighter.engine()).empty())
+    for (const auto& c : fighter.sceneObject().components())
+      if (const auto* other = dynamic_cast<const HealthController*>(c.get()); other && other != &fighter && other->registered())
+        return;
   ai->RemoveTarget(fighter.transform());
 }
 

@@ -36,6 +36,8 @@ class HealthController : public nox::Behaviour {
   // the engine it lives in (a registry per engine, so separate engines never
   // see each other's fighters).
   static const std::vector<HealthController*>& Controllers(nox::Engine& engine);
+  // Whether this one is among them.
+  bool registered() const { return registered_; }
 
   float percentHealth() const;
   // Returns the health actually removed.

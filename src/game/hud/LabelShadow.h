@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
@@ -20,7 +22,20 @@ class LabelShadow : public nox::Behaviour {
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
+  // What the last placing read and left: while the source's and the
+  // parent's world values, the offset and the shadow's own pose are as they
+  // were, placing again would write nothing, so it is not worked out.
+  struct Placed {
+    const nox::Transform* source = nullptr;
+    const nox::Transform* parent = nullptr;
+    uint64_t sourceStamp = 0, parentStamp = 0, version = 0;
+    float offset = 0.0f;
+    bool known = false;
+  };
+  bool SamePlace(const Placed& now) const;
+
   nox::Ref<nox::Label> source;
   nox::Ref<nox::Label> shadow;
   float offset = 0.03f;
+  Placed placed_;
 };

@@ -93,6 +93,40 @@ TEST_F(AiWorldGridTest, LooksMatchReadingEveryTargetWhileTargetsMoveAppearAndGo)
   EXPECT_GT(seen, 100);  // the looks found something to agree on
 }
 
+// Adding and removing find a target by where the world last placed it;
+// through removals, re-adds and the frame's end closing the gaps, each
+// target is listed once, in the order it was (last) added, with its latest
+// priority.
+TEST_F(AiWorldGridTest, TargetsStayListedOnceInOrderThroughRemovalsAndReadds) {
+  Transform& a = MakeTarget({1, 0, 0}, 0, "A");
+  Transform& b = MakeTarget({2, 0, 0}, 0, "B");
+  Transform& c = MakeTarget({3, 0, 0}, 0, "C");
+  Transform& d = MakeTarget({4, 0, 0}, 0, "D");
+  auto listed = [&] {
+    std::string names;
+    for (const AiTarget& t : world.targets())
+      if (const Transform* at = t.transform.get()) names += at->sceneObject().name + std::to_string(t.priority) + " ";
+    return names;
+  };
+  engine.Destroy(b.sceneObject());
+  Frame();  // C and D move up a place
+  EXPECT_EQ(listed(), "A0 C0 D0 ");
+  world.AddTarget(c, 5);  // already listed: its priority changes
+  world.RemoveTarget(d);
+  EXPECT_EQ(listed(), "A0 C5 ") << "a removed target is not seen from then on";
+  world.AddTarget(d, 2);  // back in the same frame: listed last
+  world.RemoveTarget(a);
+  world.RemoveTarget(a);
+  Frame();
+  EXPECT_EQ(listed(), "C5 D2 ");
+  EXPECT_EQ(world.targets().size(), 2u);
+  world.AddTarget(a, 1);
+  world.AddTarget(a, 3);
+  Frame();
+  EXPECT_EQ(listed(), "C5 D2 A3 ");
+  EXPECT_EQ(Errors(), 0u);
+}
+
 TEST_F(AiWorldGridTest, UnboundedRangeAndFarTargetsAreStillSeen) {
   SceneObject& o = Make("Viewer");
   AiVision& v = o.AddComponent<AiVision>();

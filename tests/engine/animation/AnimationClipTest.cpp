@@ -42,6 +42,43 @@ TEST(AnimationClipTest, SamplingFromTheLastKeysGivesTheSearchedBits) {
   }
 }
 
+// A curve samples through the slerps prepared for its keys: the bits of
+// sampling the keys themselves at every time, on either side of the sphere
+// (a pair whose dot product is negative), for nearly parallel keys, and
+// after keys were changed, added or removed since the slerps were prepared.
+TEST(AnimationClipTest, PreparedCurveSamplesTheKeysBits) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> times = {0.0f, 0.1f, 0.2f, 0.3f, 0.33f, 0.35f, 0.5f, 0.79f, 0.8f, 0.9f, 1.0f, 1.2f, 0.05f, -1.0f, nan};
+  std::vector<RotationKey> keys = Rotations();
+  const Quaternion flipped = Quaternion::Euler(20, 0, 0);
+  keys[5].value = {-flipped.x, -flipped.y, -flipped.z, -flipped.w};  // the far side of the sphere from the key before
+  keys.insert(keys.begin() + 1, {0.2f, Quaternion::Euler(0, 0.01f, 0)});  // nearly parallel to the first
+
+  using Edit = void (*)(BoneCurve&);
+  const std::pair<const char*, Edit> edits[] = {
+      {"as prepared", [](BoneCurve&) {}},
+      {"a key changed", [](BoneCurve& c) { c.rotation[3].value = Quaternion::Euler(5, 60, 0); }},
+      {"a key added", [](BoneCurve& c) { c.rotation.insert(c.rotation.begin() + 2, {0.25f, Quaternion::Euler(0, 70, 0)}); }},
+      {"a key removed", [](BoneCurve& c) { c.rotation.erase(c.rotation.begin() + 1); }},
+      {"keys added at the end", [](BoneCurve& c) { c.rotation.push_back({1.1f, Quaternion::Euler(0, 180, 0)}); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    AnimationClip clip;
+    clip.curves.push_back({"Bone", {}, keys, {}});
+    clip.PrepareSampling();
+    BoneCurve& c = clip.curves[0];
+    edit(c);
+    uint32_t hint = 0;
+    for (float t : times) {
+      const Quaternion want = AnimationClip::Sample(c.rotation, t);
+      const Quaternion got = AnimationClip::SampleRotation(c, t);
+      const Quaternion hinted = AnimationClip::SampleRotation(c, t, hint);
+      EXPECT_EQ(std::memcmp(&want, &got, sizeof want), 0) << name << ", at " << t;
+      EXPECT_EQ(std::memcmp(&want, &hinted, sizeof want), 0) << name << ", at " << t << " from the last keys";
+    }
+  }
+}
+
 // A hint left over from a longer channel (the keys were replaced) is only a
 // place to start from.
 TEST(AnimationClipTest, HintPastTheKeysIsIgnored) {

@@ -2,8 +2,9 @@
 // clips sampled ahead across the pool in the second run: every bone must end
 // every frame with the same bits and every event must arrive in the same
 // order. Event handlers change other figures mid-frame (speed, a trigger, a
-// jump to another state) after the pool has sampled them, so values sampled
-// for a clip and time that did not come true must not be used.
+// jump to another state, switching one off or on) after the pool has sampled
+// them, so values sampled for a clip and time that did not come true must
+// not be used.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -45,6 +46,10 @@ class Stirrer : public Behaviour {
     f[static_cast<size_t>(index + 1) % f.size()]->speed = 1.7f;
     f[static_cast<size_t>(index + 2) % f.size()]->SetTrigger("shot");
     f[static_cast<size_t>(index + 3) % f.size()]->Play("walk", 0.3f);
+    // Switched off after being planned, or back on: a plan it was not
+    // evaluated with must not outlive the frame.
+    Animator& toggled = *f[static_cast<size_t>(index + 4) % f.size()];
+    toggled.SetEnabled(!toggled.enabled());
     return true;
   }
 };

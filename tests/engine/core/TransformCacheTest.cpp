@@ -1,6 +1,8 @@
 // The cached world values against the same values computed afresh from the
 // local values, under random sequences of every kind of transform change,
 // with reads in between that leave parts of the tree current and parts stale.
+#include <algorithm>
+#include <cstring>
 #include <random>
 
 #include "support/EngineTest.h"
@@ -81,6 +83,56 @@ TEST_F(TransformCacheTest, CachedWorldValuesEqualTheUncachedOnesUnderRandomChang
       ASSERT_EQ(WorldPoseMismatch(*each), "") << "full check at step " << step;
     }
   }
+}
+
+// A reader may keep what it derived from a transform's world values while
+// the world stamp stays: under random changes, a stamp read again equals the
+// one noted only where the world values are still bit for bit the noted
+// ones, and no two transforms ever show the same stamp.
+TEST_F(TransformCacheTest, AnUnchangedWorldStampMeansUnchangedWorldValues) {
+  struct Noted {
+    Ref<Transform> transform;
+    uint64_t stamp;
+    Matrix4x4 matrix;
+    Quaternion rotation;
+  };
+  auto note = [](Transform& t) { return Noted{Ref<Transform>(&t), t.worldStamp(), t.localToWorldMatrix(), t.rotation()}; };
+  Grow(30);
+  std::vector<Noted> noted;
+  size_t kept = 0, changed = 0;
+  for (int step = 0; step < 2000; ++step) {
+    Transform* t = Pick();
+    if (!t) {
+      Grow(5);
+      continue;
+    }
+    if (step % 50 == 0) {
+      noted.clear();
+      for (const Ref<Transform>& each : pool)
+        if (each) noted.push_back(note(*each));
+    }
+    const std::string change = Change(*t);
+    std::vector<uint64_t> seen;
+    for (const Noted& n : noted) {
+      Transform* now = n.transform.get();
+      if (!now) continue;
+      const uint64_t stamp = now->worldStamp();
+      seen.push_back(stamp);
+      if (stamp != n.stamp) {
+        ++changed;
+        continue;
+      }
+      ++kept;
+      const Matrix4x4 m = now->localToWorldMatrix();
+      const Quaternion q = now->rotation();
+      ASSERT_EQ(std::memcmp(&m, &n.matrix, sizeof m), 0) << "after " << change << " at step " << step;
+      ASSERT_EQ(std::memcmp(&q, &n.rotation, sizeof q), 0) << "after " << change << " at step " << step;
+    }
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two transforms share a stamp";
+  }
+  EXPECT_GT(kept, 0u);
+  EXPECT_GT(changed, 0u);
 }
 
 // World matrices are inverted by the affine inverse; it must agree with the

@@ -1,3 +1,6 @@
+#include <functional>
+#include <utility>
+
 #include "engine/render/Camera.h"
 #include "engine/ui/Label.h"
 #include "game/hud/LabelShadow.h"
@@ -55,6 +58,38 @@ TEST_F(LabelShadowTest, TheShadowShowsTheMarksTextJustBelowAndRightOfItAndHidesW
   markObject.SetActive(true);
   Frame();
   EXPECT_TRUE(shadowLabel.enabled());
+  EXPECT_EQ(Errors(), 0u);
+}
+
+// A shadow left still is placed again after any change it depends on: each
+// row changes one thing after the shadow settled, and the shadow must sit
+// just below and right of the mark as it then stands (a frame later for a
+// turn, which the mark's billboard undoes after the shadow was placed).
+TEST_F(LabelShadowTest, AStillShadowFollowsEveryChangeItDependsOn) {
+  SceneObject& other = Make("OtherFighter");
+  other.transform().SetPosition({-3, 0, 2});
+  float offset = 0.05f;
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the mark moves", [&] { markObject.transform().SetLocalPosition({0.5f, 2.4f, 0}); }},
+      {"the fighter moves", [&] { fighter.transform().SetPosition({1, 0, -2}); }},
+      {"the fighter turns", [&] { fighter.transform().SetRotation(Quaternion::Euler(0, 70, 0)); }},
+      {"the fighter grows", [&] { fighter.transform().SetLocalScale({2, 2, 2}); }},
+      {"the offset changes", [&] { DesignValues::Set(shadow, "offset", offset = 0.2f); }},
+      {"the shadow is moved away", [&] { shadowObject.transform().SetLocalPosition({9, 9, 9}); }},
+      {"the shadow is turned", [&] { shadowObject.transform().SetLocalRotation(Quaternion::Euler(0, 0, 90)); }},
+      {"the shadow changes parent", [&] { shadowObject.transform().SetParent(&other.transform(), false); }},
+  };
+  for (const auto& [name, change] : changes) {
+    Frames(2);
+    change();
+    Frames(2);
+    const Transform& m = markObject.transform();
+    const Vector3 d = shadowObject.transform().position() - m.position();
+    EXPECT_NEAR(Vector3::Dot(d, m.right()), offset, 1e-4f) << name;
+    EXPECT_NEAR(Vector3::Dot(d, m.up()), -offset, 1e-4f) << name;
+    EXPECT_NEAR(Vector3::Dot(d, m.forward()), 0.0f, 1e-4f) << name;
+    EXPECT_NEAR(Quaternion::Angle(shadowObject.transform().rotation(), m.rotation()), 0.0f, 0.05f) << name;
+  }
   EXPECT_EQ(Errors(), 0u);
 }
 
