@@ -136,11 +136,8 @@ void GlRenderer::AddDepthResets(const DrawList& list, const Matrix4x4& viewProje
     depthTiles_.AddBox(viewProjection * m.world, ClearedFloor::HalfHeight(m.shape));
   }
   resetShare_ = 0.0f;
-  if (!slice_.restart) {
-    usedTiles_.Include(depthTiles_);
-    return;
-  }
   usedTiles_.Include(depthTiles_);
+  if (!slice_.restart) return;
   const float share = slice_.whole ? 1.0f : usedTiles_.Share();
   if (share >= kMostOfTheFrame) {
     wholeDepth_ = true;

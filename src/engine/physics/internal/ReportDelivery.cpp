@@ -97,6 +97,16 @@ void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const
     if (b->Handles(callbackBit)) self.engine_.Guard(*b, callback, [&] { call(*b); });
 }
 
+// Stays are most of a crowd's reports: DispatchAll delivers them here
+// directly, without Dispatch's call and switch.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::DispatchStay(const PhysicsEvent& e) {
+  Collider& a = *e.a;
+  Collider& b = *e.b;
+  Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
+  Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
+  ++self.stats_.reports;
+}
+
 void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
   Collider& a = *e.a;
   Collider& b = *e.b;
@@ -108,9 +118,7 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
       Deliver(b, Behaviour::kTriggerEnter, "OnTriggerEnter", [&](Behaviour& x) { x.OnTriggerEnter(a); });
       break;
     case PhysicsEvent::kTriggerStay:
-      Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
-      Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
-      break;
+      return DispatchStay(e);
     case PhysicsEvent::kTriggerExit:
       Deliver(a, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(b); });
       Deliver(b, Behaviour::kTriggerExit, "OnTriggerExit", [&](Behaviour& x) { x.OnTriggerExit(a); });
@@ -126,16 +134,6 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
       break;
     }
   }
-  ++self.stats_.reports;
-}
-
-// Stays are most of a crowd's reports: delivered here without the call and
-// the switch, as Dispatch delivers them.
-[[gnu::always_inline]] inline void PhysicsWorld::Impl::DispatchStay(const PhysicsEvent& e) {
-  Collider& a = *e.a;
-  Collider& b = *e.b;
-  Deliver(a, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(b); });
-  Deliver(b, Behaviour::kTriggerStay, "OnTriggerStay", [&](Behaviour& x) { x.OnTriggerStay(a); });
   ++self.stats_.reports;
 }
 
