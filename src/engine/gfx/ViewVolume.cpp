@@ -32,6 +32,7 @@ constexpr float kInside = 0.01f;
 bool ViewVolume::Clip(const Vector3& a, const Vector3& b, float margin, float& t0, float& t1) const {
   for (size_t i = 0; i < planes_.size(); ++i) {
     const Plane& plane = planes_[i];
+    if (plane.normal.x == 0.0f && plane.normal.y == 0.0f && plane.normal.z == 0.0f) continue;  // rules nothing out
     const float allowed = i < kNear ? margin : -(margin + kInside);
     const float da = plane.Distance(a) + allowed, db = plane.Distance(b) + allowed;
     if (da < 0.0f && db < 0.0f) return false;

@@ -43,6 +43,10 @@ TEST(ViewVolumeTest, SpheresOutOfViewCannotShow) {
   for (const Case& c : cases) EXPECT_EQ(view.MayShow(c.centre, c.radius), c.mayShow) << c.name;
   // With no view given nothing is ruled out.
   EXPECT_TRUE(ViewVolume().MayShow({1e6f, 0, 0}, 0));
+  float t0 = 0.0f, t1 = 1.0f;
+  EXPECT_TRUE(ViewVolume().Clip({0, 0, 0}, {1e6f, 0, 0}, 0.1f, t0, t1));
+  EXPECT_EQ(t0, 0.0f);
+  EXPECT_EQ(t1, 1.0f);
 }
 
 // A strip along a segment shows only where its kept centre line lies: every
