@@ -252,8 +252,10 @@ S* Engine::GetSystem() const {
   return match;
 }
 
+// Inlined into its callers: the walks that call behaviours pay for a call
+// and a frame per callback otherwise.
 template <class F>
-void Engine::Guard(const Component& c, const char* callback, F&& f) noexcept {
+[[gnu::always_inline]] inline void Engine::Guard(const Component& c, const char* callback, F&& f) noexcept {
   try {
     f();
   } catch (...) {

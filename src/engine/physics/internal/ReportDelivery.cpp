@@ -81,9 +81,10 @@ void PhysicsWorld::Impl::ListListeners(Collider& c) {
 }
 
 // Only behaviours whose class overrides the callback are called: a crowd of
-// overlapping volumes makes stay reports the bulk of a step.
+// overlapping volumes makes stay reports the bulk of a step. Inlined into
+// each delivery: left as a call, the stays' two calls cost a tenth of the walk.
 template <class F>
-void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call) {
   if (receiver.listenersSerial_ != dispatchSerial) [[unlikely]]
     ListListeners(receiver);
   if (!(receiver.listenerMask_ & callbackBit)) return;
