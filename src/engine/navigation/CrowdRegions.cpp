@@ -314,20 +314,19 @@ void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
   }
 }
 
-void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
-  // One walk moves each agent that crossed a border and notes where it is
-  // copied. A move changes no other agent's copies: it may only grow the
-  // crowd it joins, whose agents keep their state; or make a new region,
-  // which may take copies of agents noted before it was there, so then
-  // they are noted again.
+void CrowdRegions::BeginStep() {
   ClearGhosts();
-  const size_t regionCount = regions_.size();
-  for (NavMeshAgent* agent : agents) {
-    if (agent->crowdRegion() < 0) continue;
-    MoveAcross(*agent);
-    GatherGhosts(*agent);
-  }
-  if (regions_.size() != regionCount) {
+  regionsAtBegin_ = regions_.size();
+}
+
+void CrowdRegions::Note(NavMeshAgent& agent) {
+  if (agent.crowdRegion() < 0) return;
+  MoveAcross(agent);
+  GatherGhosts(agent);
+}
+
+void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
+  if (regions_.size() != regionsAtBegin_) {
     ClearGhosts();
     for (const NavMeshAgent* agent : agents)
       if (agent->crowdRegion() >= 0) GatherGhosts(*agent);

@@ -218,9 +218,9 @@ void NavigationSystem::Join() {
 
 namespace {
 
-// Agents and their transforms lie apart in memory: a walk over them starts
-// loading an agent four ahead and, once that has arrived, its transform two
-// ahead. Only a hint.
+// Agents, their transforms and crowd entries lie apart in memory: a walk
+// over them starts loading an agent four ahead and, once that has arrived,
+// its transform and crowd entry two ahead. Only a hint.
 // A few agents stay in the cache from frame to frame.
 constexpr size_t kPrefetchFrom = 64;
 
@@ -231,6 +231,8 @@ void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
     const char* t = reinterpret_cast<const char*>(&agents[i + 2]->transform());
     __builtin_prefetch(t);
     __builtin_prefetch(t + 64);
+    // The crowd entry's position and velocities, which the walks read too.
+    if (const dtCrowdAgent* entry = agents[i + 2]->crowdEntry()) __builtin_prefetch(entry->npos);
   }
 }
 
@@ -239,12 +241,23 @@ void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
 void NavigationSystem::Animate(float dt) {
   if (!crowd_ || agents_.empty() || dt <= 0.0f) return;
   ChooseSplit();
-  for (size_t i = 0; i < agents_.size(); ++i) {
-    PrefetchAhead(agents_, i);
-    agents_[i]->BeforeCrowdUpdate();
+  if (split_) {
+    // One walk before the step: each agent's parameters and warps, then its
+    // move between regions and its border copies.
+    regions_->BeginStep();
+    for (size_t i = 0; i < agents_.size(); ++i) {
+      PrefetchAhead(agents_, i);
+      agents_[i]->BeforeCrowdUpdate();
+      regions_->Note(*agents_[i]);
+    }
+    regions_->Step(agents_, engine_.workers(), dt);
+  } else {
+    for (size_t i = 0; i < agents_.size(); ++i) {
+      PrefetchAhead(agents_, i);
+      agents_[i]->BeforeCrowdUpdate();
+    }
+    crowd_->update(dt, nullptr);
   }
-  if (split_) regions_->Step(agents_, engine_.workers(), dt);
-  else crowd_->update(dt, nullptr);
   for (size_t i = 0; i < agents_.size(); ++i) {
     PrefetchAhead(agents_, i);
     agents_[i]->AfterCrowdUpdate(dt);
