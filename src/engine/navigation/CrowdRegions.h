@@ -72,13 +72,18 @@ class CrowdRegions {
     float pos[3], vel[3], dvel[3];
     float radius, height;
   };
+  // A crowd slot kept for border copies; its entry stays put for the crowd's life.
+  struct GhostSlot {
+    int index;
+    dtCrowdAgent* entry;
+  };
   struct Region {
     int cell = 0;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     dtCrowd* crowd = nullptr;
     int capacity = 0;
     int owned = 0;
-    std::vector<int> ghostSlots;
+    std::vector<GhostSlot> ghostSlots;
     std::vector<Ghost> ghosts;  // this step's, in registry order
   };
 
