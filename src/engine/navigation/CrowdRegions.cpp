@@ -260,8 +260,10 @@ void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
   const float size = settings_.regionSize;
   const dtCrowdAgent* entry = agent.crowdEntry();
   const float* p = entry->npos;
-  const int cell = CellAt(p[0], p[2]);
-  const int cx = cell % columns_, cz = cell / columns_;
+  // CellAt's column and row.
+  const int cx = ClampedCell((p[0] - originX_) / size, columns_);
+  const int cz = ClampedCell((p[2] - originZ_) / size, rows_);
+  const int cell = cz * columns_ + cx;
   // Only the cells across an edge within reach can hold a region that sees it.
   const float lx = p[0] - originX_ - static_cast<float>(cx) * size;
   const float lz = p[2] - originZ_ - static_cast<float>(cz) * size;
