@@ -68,6 +68,21 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   return FromBasis(r, u, f);
 }
 
+Quaternion Quaternion::LookRotationLevel(float x, float z) {
+  // LookRotation's steps with forward.y = +0 and up = (0, 1, 0): a factor 1
+  // and a zero added to a square drop out, a zero over a length stays that
+  // zero, and every other operation is the same in the same order (signed
+  // zeros included).
+  const float m = std::sqrt(x * x + z * z);
+  const float fx = x / m, fy = 0.0f, fz = z / m;
+  float rx = fz, ry = 0.0f * fx - 0.0f * fz, rz = 0.0f - fx;
+  const float n = std::sqrt(rx * rx + rz * rz);
+  rx /= n;
+  rz /= n;
+  const Vector3 u(fy * rz - fz * ry, fz * rx - fx * rz, fx * ry - fy * rx);
+  return FromBasis({rx, ry, rz}, u, {fx, fy, fz});
+}
+
 Quaternion Quaternion::FromToRotation(Vector3 from, Vector3 to) {
   Vector3 a = from.normalized(), b = to.normalized();
   if (a.sqrMagnitude() == 0.0f || b.sqrMagnitude() == 0.0f) return identity();
@@ -127,9 +142,23 @@ Quaternion Quaternion::Slerp(const SlerpPath& p, float t) {
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return Slerp(PrepareSlerp(a, b), t); }
 
 Quaternion Quaternion::RotateTowards(Quaternion from, Quaternion to, float maxDegrees) {
-  float angle = Angle(from, to);
-  if (angle == 0.0f) return to;
-  return Slerp(from, to, std::fmin(1.0f, maxDegrees / angle));
+  // Angle(from, to), then Slerp(from, to, t): past Angle's threshold the dot
+  // is below 1, so the slerp's arc is the very arc cosine the angle took.
+  const float dot = Dot(from, to);
+  const float d = std::fmin(std::fabs(dot), 1.0f);
+  if (d > 0.999999f) return to;
+  const float theta = std::acos(d);
+  const float angle = theta * 2.0f * Mathf::Rad2Deg;
+  SlerpPath p;
+  p.a = from;
+  p.b = to;
+  p.flip = dot < 0.0f;
+  p.nearParallel = d > 0.9995f;
+  if (!p.nearParallel) {
+    p.theta = theta;
+    p.sinTheta = std::sin(theta);
+  }
+  return Slerp(p, std::fmin(1.0f, maxDegrees / angle));
 }
 
 Vector3 Quaternion::eulerAngles() const {

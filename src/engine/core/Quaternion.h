@@ -26,6 +26,9 @@ struct Quaternion {
   // Rotation whose forward is `forward` and whose up lies in the plane of
   // `forward` and `up`. A zero forward gives identity.
   static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
+  // LookRotation(Vector3(x, 0, z)) bit for bit, for a level forward longer
+  // than 1e-5, without the operations whose results are known there.
+  static Quaternion LookRotationLevel(float x, float z);
   static Quaternion FromToRotation(Vector3 from, Vector3 to);
   static Quaternion Inverse(Quaternion q) { return {-q.x, -q.y, -q.z, q.w}; }
   static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }

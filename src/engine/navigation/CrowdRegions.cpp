@@ -78,7 +78,10 @@ void SetCrowdAvoidance(dtCrowd& crowd) {
 
 int MoveCrowdAgent(dtCrowd& from, int index, dtCrowd& to) {
   const dtCrowdAgent* s = from.getAgent(index);
-  const int moved = to.addAgent(s->npos, &s->params);
+  // Everything the new slot gets from where it is added (its polygon, its
+  // corridor, its state) is copied over from the old one, so it is added
+  // where no polygon lies and the search for one ends at once.
+  const int moved = to.addAgent(kParked, &s->params);
   if (moved < 0) return -1;
   CopyState(*s, *to.getEditableAgent(moved));
   from.removeAgent(index);
@@ -115,9 +118,20 @@ int CrowdRegions::ghostCount() const {
   return n;
 }
 
+namespace {
+
+// The floor of `q` clamped to [0, n): past the last cell the last, before
+// the first (and for NaN) the first.
+int ClampedCell(float q, int n) {
+  if (!(q >= 0.0f)) return 0;
+  return q < static_cast<float>(n) ? static_cast<int>(q) : n - 1;
+}
+
+}  // namespace
+
 int CrowdRegions::CellAt(float x, float z) const {
-  const int cx = std::clamp(static_cast<int>(std::floor((x - originX_) / settings_.regionSize)), 0, columns_ - 1);
-  const int cz = std::clamp(static_cast<int>(std::floor((z - originZ_) / settings_.regionSize)), 0, rows_ - 1);
+  const int cx = ClampedCell((x - originX_) / settings_.regionSize, columns_);
+  const int cz = ClampedCell((z - originZ_) / settings_.regionSize, rows_);
   return cz * columns_ + cx;
 }
 
@@ -162,7 +176,7 @@ bool CrowdRegions::Grow(Region& region, int need) {
   }
   SetCrowdAvoidance(*bigger);
   // Copies go; they are written again before the next step.
-  for (int slot : region.ghostSlots) region.crowd->removeAgent(slot);
+  for (const GhostSlot& slot : region.ghostSlots) region.crowd->removeAgent(slot.index);
   region.ghostSlots.clear();
   const int regionIndex = regionOfCell_[static_cast<size_t>(region.cell)];
   for (int i = 0; i < region.capacity; ++i) {
@@ -246,13 +260,17 @@ void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
   const float size = settings_.regionSize;
   const dtCrowdAgent* entry = agent.crowdEntry();
   const float* p = entry->npos;
-  const int cell = CellAt(p[0], p[2]);
-  const int cx = cell % columns_, cz = cell / columns_;
+  // CellAt's column and row.
+  const int cx = ClampedCell((p[0] - originX_) / size, columns_);
+  const int cz = ClampedCell((p[2] - originZ_) / size, rows_);
+  const int cell = cz * columns_ + cx;
   // Only the cells across an edge within reach can hold a region that sees it.
   const float lx = p[0] - originX_ - static_cast<float>(cx) * size;
   const float lz = p[2] - originZ_ - static_cast<float>(cz) * size;
   const int x0 = std::max(0, lx < reach ? cx - 1 : cx), x1 = std::min(columns_ - 1, lx > size - reach ? cx + 1 : cx);
   const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
+  // Most agents stand inside their own region's cell, away from its edges.
+  if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == agent.crowdRegion()) return;
   for (int nz = z0; nz <= z1; ++nz)
     for (int nx = x0; nx <= x1; ++nx) {
       const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
@@ -271,13 +289,13 @@ void CrowdRegions::MakeRoom(Region& r) {
   while (r.ghostSlots.size() < r.ghosts.size()) {
     const int slot = r.crowd->addAgent(kParked, &params);
     if (slot < 0) break;
-    r.ghostSlots.push_back(slot);
+    r.ghostSlots.push_back({slot, r.crowd->getEditableAgent(slot)});
   }
 }
 
 void CrowdRegions::WriteGhosts(Region& r) {
   for (size_t i = 0; i < r.ghostSlots.size(); ++i) {
-    dtCrowdAgent* g = r.crowd->getEditableAgent(r.ghostSlots[i]);
+    dtCrowdAgent* g = r.ghostSlots[i].entry;
     g->state = DT_CROWDAGENT_STATE_INVALID;
     if (i >= r.ghosts.size()) {
       dtVcopy(g->npos, kParked);
@@ -299,7 +317,7 @@ void CrowdRegions::WriteGhosts(Region& r) {
 // slot stays as it is) spares Detour their grid entries and walks.
 void CrowdRegions::ShowSpareGhosts(Region& r, bool shown) {
   for (size_t i = r.ghosts.size(); i < r.ghostSlots.size(); ++i)
-    r.crowd->getEditableAgent(r.ghostSlots[i])->active = shown;
+    r.ghostSlots[i].entry->active = shown;
 }
 
 void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
@@ -314,20 +332,19 @@ void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
   }
 }
 
-void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
-  // One walk moves each agent that crossed a border and notes where it is
-  // copied. A move changes no other agent's copies: it may only grow the
-  // crowd it joins, whose agents keep their state; or make a new region,
-  // which may take copies of agents noted before it was there, so then
-  // they are noted again.
+void CrowdRegions::BeginStep() {
   ClearGhosts();
-  const size_t regionCount = regions_.size();
-  for (NavMeshAgent* agent : agents) {
-    if (agent->crowdRegion() < 0) continue;
-    MoveAcross(*agent);
-    GatherGhosts(*agent);
-  }
-  if (regions_.size() != regionCount) {
+  regionsAtBegin_ = regions_.size();
+}
+
+void CrowdRegions::Note(NavMeshAgent& agent) {
+  if (agent.crowdRegion() < 0) return;
+  MoveAcross(agent);
+  GatherGhosts(agent);
+}
+
+void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
+  if (regions_.size() != regionsAtBegin_) {
     ClearGhosts();
     for (const NavMeshAgent* agent : agents)
       if (agent->crowdRegion() >= 0) GatherGhosts(*agent);

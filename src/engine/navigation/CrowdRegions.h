@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "engine/navigation/NavMeshBuildSettings.h"
@@ -48,8 +49,18 @@ class CrowdRegions {
   bool Adopt(NavMeshAgent& agent);
   // Moves an agent of a region back to `single`.
   static bool Release(NavMeshAgent& agent, dtCrowd& single);
-  // Moves agents that crossed a border, refreshes the border copies and
-  // steps every region, shared out over `pool`.
+  // A step is BeginStep, then Note for each agent in registry order, then
+  // Step with the same agents. Note moves an agent that crossed a border
+  // and notes where it is copied, so the caller's walk over its agents
+  // before the step does it too, right after the agent's own parameters
+  // and warps. A move changes no other agent's copies: it may only grow the
+  // crowd it joins, whose agents keep their state (and their later
+  // parameters and warps come out the same in the new crowd), or make a
+  // new region, which may take copies of agents noted before it was there;
+  // Step then notes them again.
+  void BeginStep();
+  void Note(NavMeshAgent& agent);
+  // Refreshes the border copies and steps every region, shared out over `pool`.
   void Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt);
 
   int regionCount() const { return static_cast<int>(regions_.size()); }
@@ -61,13 +72,18 @@ class CrowdRegions {
     float pos[3], vel[3], dvel[3];
     float radius, height;
   };
+  // A crowd slot kept for border copies; its entry stays put for the crowd's life.
+  struct GhostSlot {
+    int index;
+    dtCrowdAgent* entry;
+  };
   struct Region {
     int cell = 0;
     float minX = 0, minZ = 0, maxX = 0, maxZ = 0;
     dtCrowd* crowd = nullptr;
     int capacity = 0;
     int owned = 0;
-    std::vector<int> ghostSlots;
+    std::vector<GhostSlot> ghostSlots;
     std::vector<Ghost> ghosts;  // this step's, in registry order
   };
 
@@ -91,6 +107,7 @@ class CrowdRegions {
   std::vector<int> regionOfCell_;  // -1 where no region was made yet
   std::vector<Region> regions_;
   std::vector<int> order_;  // regions by owned agents, largest first
+  std::size_t regionsAtBegin_ = 0;
 };
 
 }  // namespace nox

@@ -352,7 +352,7 @@ bool NavMeshAgent::TurnFor(Quaternion from, float dt, Quaternion& turned) const 
   Vector3 v = velocity();
   Vector3 heading(v.x, 0.0f, v.z);
   if (heading.sqrMagnitude() < 1e-4f) return false;
-  Quaternion goal = Quaternion::LookRotation(heading);
+  Quaternion goal = Quaternion::LookRotationLevel(heading.x, heading.z);
   turned = Quaternion::RotateTowards(from, goal, angularSpeed * dt);
   return true;
 }

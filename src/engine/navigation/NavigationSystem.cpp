@@ -218,19 +218,28 @@ void NavigationSystem::Join() {
 
 namespace {
 
-// Agents and their transforms lie apart in memory: a walk over them starts
-// loading an agent four ahead and, once that has arrived, its transform two
-// ahead. Only a hint.
+// Agents, their transforms and crowd entries lie apart in memory: a walk
+// over them starts loading an agent four ahead (the whole object: the walks
+// read fields all over it) and, once that has arrived, its transform and
+// crowd entry two ahead. Only a hint.
 // A few agents stay in the cache from frame to frame.
 constexpr size_t kPrefetchFrom = 64;
 
 void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
   if (agents.size() < kPrefetchFrom) return;
-  if (i + 4 < agents.size()) __builtin_prefetch(agents[i + 4]);
+  if (i + 4 < agents.size()) {
+    const char* a = reinterpret_cast<const char*>(agents[i + 4]);
+    for (size_t at = 0; at < sizeof(NavMeshAgent) + 63; at += 64) __builtin_prefetch(a + at);
+  }
   if (i + 2 < agents.size()) {
     const char* t = reinterpret_cast<const char*>(&agents[i + 2]->transform());
     __builtin_prefetch(t);
     __builtin_prefetch(t + 64);
+    // The entry's position, velocities and size.
+    if (const dtCrowdAgent* entry = agents[i + 2]->crowdEntry()) {
+      __builtin_prefetch(entry->npos);
+      __builtin_prefetch(reinterpret_cast<const char*>(entry->npos) + 64);
+    }
   }
 }
 
@@ -239,12 +248,23 @@ void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
 void NavigationSystem::Animate(float dt) {
   if (!crowd_ || agents_.empty() || dt <= 0.0f) return;
   ChooseSplit();
-  for (size_t i = 0; i < agents_.size(); ++i) {
-    PrefetchAhead(agents_, i);
-    agents_[i]->BeforeCrowdUpdate();
+  if (split_) {
+    // One walk before the step: each agent's parameters and warps, then its
+    // move between regions and its border copies.
+    regions_->BeginStep();
+    for (size_t i = 0; i < agents_.size(); ++i) {
+      PrefetchAhead(agents_, i);
+      agents_[i]->BeforeCrowdUpdate();
+      regions_->Note(*agents_[i]);
+    }
+    regions_->Step(agents_, engine_.workers(), dt);
+  } else {
+    for (size_t i = 0; i < agents_.size(); ++i) {
+      PrefetchAhead(agents_, i);
+      agents_[i]->BeforeCrowdUpdate();
+    }
+    crowd_->update(dt, nullptr);
   }
-  if (split_) regions_->Step(agents_, engine_.workers(), dt);
-  else crowd_->update(dt, nullptr);
   for (size_t i = 0; i < agents_.size(); ++i) {
     PrefetchAhead(agents_, i);
     agents_[i]->AfterCrowdUpdate(dt);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Mathf.h"
 #include "engine/core/Matrix4x4.h"
@@ -82,6 +85,39 @@ TEST(Rotation, NormalizeGivesTheDividedBits) {
     EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << q.x << " " << q.y << " " << q.z << " " << q.w;
   }
   EXPECT_EQ(Quaternion::Normalize({0, 0, 0, 2}).w, 1.0f);
+}
+
+bool SameBits(Quaternion a, Quaternion b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The level look rotation and the one-arc-cosine turn must give exactly the
+// bits of the general functions, signed zeros included, over every quarter
+// of the circle, the axes, tiny and huge lengths.
+TEST(Rotation, LevelLookAndTurnTowardsGiveTheGeneralFunctionsBits) {
+  std::vector<Vector3> forwards;
+  for (float x : {0.0f, -0.0f, 1.0f, -1.0f, 1e-4f, -3e-3f, 7.5f, -1e6f})
+    for (float z : {0.0f, -0.0f, 1.0f, -1.0f, 2e-4f, 0.3f, -42.0f, 3e5f}) forwards.push_back({x, 0.0f, z});
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+  };
+  for (int i = 0; i < 20000; ++i) forwards.push_back({next() * 5.0f, 0.0f, next() * 5.0f});
+  Quaternion from = Quaternion::identity();
+  for (const Vector3& f : forwards) {
+    if (f.magnitude() <= 1e-5f) continue;
+    const Quaternion level = Quaternion::LookRotationLevel(f.x, f.z), general = Quaternion::LookRotation(f);
+    ASSERT_TRUE(SameBits(level, general)) << f.x << " " << f.z << ": " << level << " vs " << general;
+    // Turns from the last heading by steps that stop short, land exactly, or
+    // overshoot, and from rotations on the other side of the sphere.
+    for (float step : {0.1f, 2.0f, 45.0f, 400.0f})
+      for (Quaternion start : {from, Quaternion{-from.x, -from.y, -from.z, -from.w}, general}) {
+        const float angle = Quaternion::Angle(start, general);
+        const Quaternion want =
+            angle == 0.0f ? general : Quaternion::Slerp(start, general, std::fmin(1.0f, step / angle));
+        ASSERT_TRUE(SameBits(Quaternion::RotateTowards(start, general, step), want)) << start << " to " << general;
+      }
+    from = general;
+  }
 }
 
 TEST(Rotation, LerpAngleAxisAndInverse) {
