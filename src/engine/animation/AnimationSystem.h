@@ -1,5 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/LiveList.h"
@@ -8,6 +12,7 @@ namespace nox {
 
 class Animator;
 class Engine;
+class Transform;
 
 // Evaluates every enabled animator on an active object once per frame, at
 // the frame's animation point: after the routines, before the after-frame
@@ -20,6 +25,15 @@ class Engine;
 // root motion, inverse kinematics, events), using a value sampled ahead only
 // where its clip and time turned out exactly as planned. The poses are the
 // same bits whatever the thread count.
+//
+// An evaluation that came out as planned, with no cross-fade, event, inverse
+// kinematics or root motion, leaves its bone writes to the pool: they touch
+// only the animator's own bones and what hangs below them. They are written
+// before anything outside the animators runs (an event, a goal asked for,
+// the end of the phase), and only in frames where every animator's bones lie
+// under its own object, no animator lies under another, and no watched
+// transform has a parent, so no write reaches another animator's bones or a
+// watcher, and nobody can tell they were written later.
 class AnimationSystem : public EngineSystem {
  public:
   explicit AnimationSystem(Engine& engine) : engine_(engine) {}
@@ -32,6 +46,7 @@ class AnimationSystem : public EngineSystem {
   struct Stats {
     size_t animators = 0;     // enabled when the last frame's evaluation began
     size_t sampledAhead = 0;  // evaluations that wrote values sampled ahead
+    size_t writtenAhead = 0;  // of them, those whose bones the pool wrote
   };
   const Stats& stats() const { return stats_; }
 
@@ -39,13 +54,36 @@ class AnimationSystem : public EngineSystem {
   void Animate(float dt) override;
 
  private:
+  friend class Animator;
+  // Called by animators as they are enabled and disabled.
+  void Enlist(Animator& a);
+  void Delist(Animator& a);
+  // How many enabled animators sit on this transform's object.
+  int HostCount(const Transform& t) const;
+  // For the evaluation under way: whether its writes may be left to the pool.
+  bool deferring() const { return deferring_; }
+  void Defer(Animator& a) { deferred_.push_back(&a); }
+  // Before an animator calls out (an event, a goal asked for): the deferred
+  // writes are made, and after it, the deferring stops if what allowed it
+  // may have changed.
+  void BeforeCalls();
+  void AfterCalls();
+  void Tangled() { tangled_.store(true, std::memory_order_relaxed); }
+
   void SampleAhead(float dt);
+  void Evaluate(float dt);
+  void WriteDeferred();
 
   Engine& engine_;
   LiveList<Animator> animators_;
   Stats stats_;
   size_t planned_ = 0;  // animators planned this frame
   size_t settled_ = 0;  // of them, evaluated and done with their plans
+  std::unordered_map<const Transform*, int> hosts_;  // enabled animators per object
+  std::atomic<bool> tangled_{false};  // some animator's bones are not its own this frame
+  bool deferring_ = false;
+  uint64_t parentChanges_ = 0;  // as the frame's checks saw them
+  std::vector<Animator*> deferred_;
 };
 
 }  // namespace nox

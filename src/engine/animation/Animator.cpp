@@ -269,16 +269,21 @@ void Animator::Evaluate(float dt) {
   }
   // Behaviours asked for goals, and event receivers, may swap the
   // controller; the clips the pending events point into stay alive until the
-  // last one is raised. Nothing before calls out of the animator.
-  std::shared_ptr<AnimatorController> hold;
-  if (AsksForIK() || !pending_.empty()) hold = controller_.sharedTyped();
+  // last one is raised. Nothing before calls out of the animator, and what
+  // they are called on sees every bone written.
+  if (!AsksForIK() && pending_.empty()) return;
+  std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();
+  AnimationSystem* system = system_;  // the animator may be gone after its events
+  if (system) system->BeforeCalls();
   RunIK();
   FireEvents();
+  if (system) system->AfterCalls();
 }
 
 void Animator::Rebind() {
   DropAhead();
   slots_.clear();
+  selfSlot_ = false;
   bindings_.clear();
 }
 
@@ -287,6 +292,7 @@ int Animator::SlotFor(std::string_view name) {
     if (slots_[i].name == name) return static_cast<int>(i);
   Transform* bone = sceneObject().name == name ? &transform() : transform().Find(name);
   if (!bone) return kUnbound;
+  selfSlot_ = selfSlot_ || bone == &transform();
   slots_.push_back({std::string(name), Ref<Transform>(bone)});
   poseA_.resize(slots_.size());
   poseB_.resize(slots_.size());
@@ -402,12 +408,8 @@ void Animator::WriteCurrent() {
   ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
   if (const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true)) {
-    for (size_t i = 0; i < clip->curves.size(); ++i) {
-      int s = binding.slots[i];
-      if (s < 0) continue;
-      if (Transform* bone = slots_[static_cast<size_t>(s)].bone.get()) Apply(*bone, clip->curves[i], a->values[i], a->stored[i]);
-    }
-    return;
+    if (MayDefer()) return system_->Defer(*this);
+    return WritePlanned(*a);
   }
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
@@ -431,6 +433,38 @@ void Animator::WriteCurrent() {
   }
 }
 
+void Animator::WritePlanned(const Ahead& a) {
+  const ClipBinding& binding = bindings_[a.binding];
+  const std::vector<BoneCurve>& curves = a.clip->curves;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    int s = binding.slots[i];
+    if (s < 0) continue;
+    if (Transform* bone = slots_[static_cast<size_t>(s)].bone.get()) Apply(*bone, curves[i], a.values[i], a.stored[i]);
+  }
+}
+
+// The plan's values outlive SettleAhead, which only marks them spent, until
+// the next plan; nothing between the deferral and this write replans.
+void Animator::WriteAhead() { WritePlanned(ahead_->current); }
+
+// Nothing of the animator's own may call out or read its bones before the
+// system writes them: no event, no goals asked for, no root motion. A watched
+// object of its own that a clip poses would tell its watcher.
+bool Animator::MayDefer() {
+  return system_ && system_->deferring() && pending_.empty() && !applyRootMotion && !AsksForIK() &&
+         !(selfSlot_ && transform().watcher());
+}
+
+bool Animator::KeepsToItsOwn() const {
+  const Transform& own = transform();
+  if (system_->HostCount(own) != 1) return false;
+  for (const Transform* t = own.parent(); t; t = t->parent())
+    if (system_->HostCount(*t) != 0) return false;
+  for (const Slot& slot : slots_)
+    if (const Transform* bone = slot.bone.get(); bone && !bone->IsChildOf(own)) return false;
+  return true;
+}
+
 [[gnu::always_inline]] inline void Animator::Apply(Transform& bone, const BoneCurve& c, const LocalPose& v,
                                                    const Quaternion& stored) {
   if (!c.position.empty()) UpdateLocalPosition(bone, v.position);
@@ -438,17 +472,23 @@ void Animator::WriteCurrent() {
   if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
 }
 
-void Animator::Prefetch(int level) const {
+void Animator::Prefetch(int level, bool bones) const {
   switch (level) {
     case 2:
+      __builtin_prefetch(&controller_);
       __builtin_prefetch(&slots_);
       break;
     case 1:
-      for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
+      if (ahead_) __builtin_prefetch(ahead_.get());
+      if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+      if (!values_.empty()) __builtin_prefetch(values_.data());
+      if (bones)
+        for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
+          __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
       break;
     default:
-      for (const Slot& slot : slots_) slot.bone.Prefetch();
+      if (bones)
+        for (const Slot& slot : slots_) slot.bone.Prefetch();
       break;
   }
 }
@@ -460,6 +500,7 @@ void Animator::PlanAhead(float dt, size_t& used, size_t& settled) {
   DropAhead();
   ahead_->used = &used;
   ahead_->settled = &settled;
+  if (!KeepsToItsOwn()) system_->Tangled();
   if (!controller_ || controller_->states.empty()) return;
   const float step = dt * speed;  // as Evaluate steps
   Plan(ahead_->current, current_, step, !fading_);
@@ -666,9 +707,12 @@ void Animator::FireEvents() {
 
 // ---- lifecycle ----
 
-void Animator::OnEnable() { AnimationSystem::Of(engine()).animators().Add(this); }
+void Animator::OnEnable() {
+  system_ = &AnimationSystem::Of(engine());
+  system_->Enlist(*this);
+}
 
-void Animator::OnDisable() { AnimationSystem::Of(engine()).animators().Remove(this); }
+void Animator::OnDisable() { AnimationSystem::Of(engine()).Delist(*this); }
 
 void Animator::VisitFields(FieldVisitor& v) {
   v.Field("runtimeAnimatorController", controller_);

@@ -13,6 +13,8 @@
 
 namespace nox {
 
+class AnimationSystem;
+
 // Runs an animator controller on its object's hierarchy: keeps the
 // parameter values, steps the state machine, poses the bones named by the
 // clips, applies root motion when asked, asks the object's behaviours for
@@ -77,17 +79,21 @@ class Animator : public Component {
   // so results are bit for bit those of sampling in place; each Evaluate
   // that does adds one to `used`. DropAhead forgets them.
   // Starts loading what the next evaluation reads, one level of it per
-  // call, for a walk over many animators: level 2 the animator's bone list
-  // header, 1 the list itself, 0 each bone's transform. Called with 2, 1, 0
+  // call, for a walk over many animators: level 2 the animator itself, 1
+  // its plan, bindings, values and bone list, 0 each bone's transform
+  // (only with `bones`, where this thread writes them). Called with 2, 1, 0
   // on successive animators ahead of their evaluation, each level finds the
   // one it reads loaded already. Only a hint; it changes nothing.
-  void Prefetch(int level) const;
+  void Prefetch(int level, bool bones = true) const;
 
   // `settled` counts the evaluations done with their plans: each forgets
   // its plan once the pose is written.
   void PlanAhead(float dt, size_t& used, size_t& settled);
   void SampleAhead();
   void DropAhead();
+  // Makes the bone writes of an evaluation that left them to the animation
+  // system (on any thread, one animator per thread).
+  void WriteAhead();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -175,6 +181,12 @@ class Animator : public Component {
   void Plan(Ahead& a, const Playing& p, float step, bool forWrite);
   void Fill(Ahead& a) const;
   const Ahead* Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite);
+  void WritePlanned(const Ahead& a);
+  // Whether the animation system may make this evaluation's planned writes later.
+  bool MayDefer();
+  // Whether every bone lies under the animator's object and no other enabled
+  // animator sits on it or above it. Reads only.
+  bool KeepsToItsOwn() const;
   // Done with this frame's plan: counted as settled and forgotten.
   void SettleAhead();
   void WritePose();
@@ -194,7 +206,9 @@ class Animator : public Component {
   bool fading_ = false;
   float fadeElapsed_ = 0.0f;
   float fadeDuration_ = 0.0f;
+  AnimationSystem* system_ = nullptr;  // set once enabled
   std::vector<Slot> slots_;
+  bool selfSlot_ = false;  // some clip poses the animator's own object
   std::vector<ClipBinding> bindings_;
   std::vector<LocalPose> poseA_, poseB_;
   std::unique_ptr<Aheads> ahead_;
