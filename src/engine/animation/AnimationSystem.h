@@ -26,9 +26,10 @@ class Transform;
 // where its clip and time turned out exactly as planned. The poses are the
 // same bits whatever the thread count.
 //
-// An evaluation that came out as planned, with no cross-fade, event, inverse
-// kinematics or root motion, leaves its bone writes to the pool: they touch
-// only the animator's own bones and what hangs below them. They are written
+// An evaluation with no event, inverse kinematics or root motion leaves its
+// bone writes to the pool (without a cross-fade, only where it came out as
+// planned; a cross-fade's blend too): they touch only the animator's own
+// state, the shared clips, its bones and what hangs below them. They are written
 // before anything outside the animators runs (an event, a goal asked for,
 // the end of the phase), and only in frames where every animator's bones lie
 // under its own object, no animator lies under another, and no watched

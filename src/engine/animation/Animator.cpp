@@ -301,9 +301,15 @@ int Animator::SlotFor(std::string_view name) {
   return static_cast<int>(slots_.size() - 1);
 }
 
+// An evaluation asks for the same one or two clips' bindings several times,
+// so the last one found is tried first.
 Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
-  for (ClipBinding& b : bindings_)
-    if (b.clip == &clip) return b;
+  if (lastBinding_ < bindings_.size() && bindings_[lastBinding_].clip == &clip) return bindings_[lastBinding_];
+  for (size_t i = 0; i < bindings_.size(); ++i)
+    if (bindings_[i].clip == &clip) {
+      lastBinding_ = i;
+      return bindings_[i];
+    }
   ClipBinding b;
   b.clip = &clip;
   for (const BoneCurve& c : clip.curves) {
@@ -354,17 +360,24 @@ Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     v.scale = held & kScale ? HeldSample(c.scale, heldValue.scale, t) : AnimationClip::Sample(c.scale, t);
 }
 
-void Animator::Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
-  const AnimationClip* clip = ClipOf(p);
-  if (!clip) return;
-  ClipBinding& binding = BindingFor(*clip);
-  const float t = clip->WrapTime(p.time);
-  const Ahead* a = Planned(ahead, clip, t, false);
-  for (size_t i = 0; i < clip->curves.size(); ++i) {
-    int s = binding.slots[i];
+Animator::Layer Animator::LayerOf(const Playing& p, const Ahead* ahead) {
+  Layer l;
+  l.clip = ClipOf(p);
+  if (!l.clip) return l;
+  l.binding = &BindingFor(*l.clip);
+  l.time = l.clip->WrapTime(p.time);
+  l.planned = Planned(ahead, l.clip, l.time, false);
+  return l;
+}
+
+void Animator::Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
+  if (!l.clip) return;
+  const std::vector<BoneCurve>& curves = l.clip->curves;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    int s = l.binding->slots[i];
     if (s < 0) continue;
-    const BoneCurve& c = clip->curves[i];
-    const LocalPose v = a ? a->values[i] : RawSample(c, t, binding.hints[i]);
+    const BoneCurve& c = curves[i];
+    const LocalPose v = l.planned ? l.planned->values[i] : RawSample(c, l.time, l.binding->hints[i]);
     LocalPose& out = pose[static_cast<size_t>(s)];
     uint8_t& mask = touched[static_cast<size_t>(s)];
     if (!c.position.empty()) out.position = v.position, mask |= kPos;
@@ -379,14 +392,26 @@ void Animator::WritePose() {
   if (fading_)
     if (const AnimationClip* b = ClipOf(next_)) BindingFor(*b);
   if (!fading_) return WriteCurrent();
+  const Layer a = LayerOf(current_, ahead_ ? &ahead_->current : nullptr);
+  const Layer b = LayerOf(next_, ahead_ ? &ahead_->next : nullptr);
+  const float w = Mathf::Clamp01(fadeElapsed_ / fadeDuration_);
+  if (MayDefer()) {
+    fade_ = {a, b, w, true};
+    return system_->Defer(*this);
+  }
+  WriteFade(a, b, w);
+}
+
+// Channels no clip of the fade poses keep the bone's values; the layers and
+// the weight are taken as the evaluation found them.
+void Animator::WriteFade(const Layer& from, const Layer& to, float w) {
   for (size_t s = 0; s < slots_.size(); ++s) {
     touchedA_[s] = touchedB_[s] = 0;
     if (Transform* bone = slots_[s].bone.get())
       poseA_[s] = poseB_[s] = {bone->localPosition(), bone->localRotation(), bone->localScale()};
   }
-  Sample(current_, ahead_ ? &ahead_->current : nullptr, poseA_, touchedA_);
-  if (fading_) Sample(next_, ahead_ ? &ahead_->next : nullptr, poseB_, touchedB_);
-  const float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
+  Lay(from, poseA_, touchedA_);
+  Lay(to, poseB_, touchedB_);
   for (size_t s = 0; s < slots_.size(); ++s) {
     uint8_t mask = touchedA_[s] | touchedB_[s];
     Transform* bone = slots_[s].bone.get();
@@ -443,9 +468,14 @@ void Animator::WritePlanned(const Ahead& a) {
   }
 }
 
-// The plan's values outlive SettleAhead, which only marks them spent, until
+// A cross-fade's layers point into the bindings and the plans, which stay
+// as they are until the animator's next evaluation or plan. The plan's values outlive SettleAhead, which only marks them spent, until
 // the next plan; nothing between the deferral and this write replans.
-void Animator::WriteAhead() { WritePlanned(ahead_->current); }
+void Animator::WriteAhead() {
+  if (!fade_.deferred) return WritePlanned(ahead_->current);
+  fade_.deferred = false;
+  WriteFade(fade_.from, fade_.to, fade_.weight);
+}
 
 // Nothing of the animator's own may call out or read its bones before the
 // system writes them: no event, no goals asked for, no root motion. A watched

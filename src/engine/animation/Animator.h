@@ -173,7 +173,23 @@ class Animator : public Component {
   void Advance(Playing& p, float step) const;
   int SlotFor(std::string_view name);
   ClipBinding& BindingFor(const AnimationClip& clip);
-  void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  // One clip's part of a cross-fade: the clip's values at its time, sampled
+  // ahead where the plan came true, for its bones.
+  struct Layer {
+    const AnimationClip* clip = nullptr;
+    ClipBinding* binding = nullptr;
+    float time = 0.0f;
+    const Ahead* planned = nullptr;
+  };
+  // A cross-fade's writes left to the animation system.
+  struct Fade {
+    Layer from, to;
+    float weight = 0.0f;
+    bool deferred = false;
+  };
+  Layer LayerOf(const Playing& p, const Ahead* ahead);
+  void Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  void WriteFade(const Layer& from, const Layer& to, float w);
   static LocalPose RawSample(const BoneCurve& c, float t);
   static LocalPose RawSample(const BoneCurve& c, float t, KeyHints& hint);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
@@ -210,10 +226,12 @@ class Animator : public Component {
   std::vector<Slot> slots_;
   bool selfSlot_ = false;  // some clip poses the animator's own object
   std::vector<ClipBinding> bindings_;
+  size_t lastBinding_ = 0;
   std::vector<LocalPose> poseA_, poseB_;
   std::unique_ptr<Aheads> ahead_;
   bool usedAhead_ = false;  // by the evaluation under way
   std::vector<uint8_t> touchedA_, touchedB_;
+  Fade fade_;
   IKGoal ik_[static_cast<int>(AvatarIKGoal::Count)];
   // Whether any component of the object answers OnAnimatorIK, as of the
   // object's component list version; most animators have none to ask.
