@@ -12,7 +12,23 @@ namespace {
 constexpr size_t kAnimatorsPerRange = 32;
 constexpr size_t kWritesPerRange = 32;
 constexpr int kPrefetchLevels = 3;  // see Animator::Prefetch
+// How far ahead of the animator at hand each level is asked for: the first
+// level only names addresses, so it can run furthest ahead; each later level
+// reads what the one before loaded.
+constexpr size_t kPrefetchDistance[kPrefetchLevels] = {1, 2, 4};
 constexpr size_t kPrefetchFrom = 64;
+constexpr size_t kHostBitWords = 1024;
+
+// The next few animators of a range start loading what planning or writing
+// reads, bones included (see Animator::Prefetch).
+void PrefetchAhead(const std::vector<Animator*>& list, size_t at, size_t end) {
+  for (int level = 0; level < kPrefetchLevels; ++level)
+    if (const size_t ahead = at + kPrefetchDistance[level]; ahead < end && list[ahead]) list[ahead]->Prefetch(level);
+}
+
+size_t HostBit(const Transform* t) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(t) >> 4) * 0x9E3779B97F4A7C15ull >> 48) % (kHostBitWords * 64);
+}
 
 }  // namespace
 
@@ -25,7 +41,8 @@ void AnimationSystem::Animate(float dt) {
   stats_ = {animators_.size(), 0, 0};
   const bool ahead = engine_.workers().threads() > 1 && animators_.size() >= shareFrom;
   if (ahead) {
-    tangled_.store(false, std::memory_order_relaxed);
+    if (delistedSinceBits_ > hosts_.size()) RebuildHostBits();
+    tangled_.store(sharedHosts_ > 0, std::memory_order_relaxed);
     parentChanges_ = Transform::parentChanges();
     SampleAhead(dt);
     deferring_ = !tangled_.load(std::memory_order_relaxed) && Transform::watchedChildren() == 0;
@@ -64,7 +81,7 @@ void AnimationSystem::Evaluate(float dt) {
     while (list[at] != &a) ++at;  // the walk skips emptied slots
     const bool bones = !deferring_;
     for (int level = 0; level < kPrefetchLevels; ++level)
-      if (const size_t ahead = at + 1 + static_cast<size_t>(level); ahead < list.size() && list[ahead])
+      if (const size_t ahead = at + kPrefetchDistance[level]; ahead < list.size() && list[ahead])
         list[ahead]->Prefetch(level, bones);
     a.Evaluate(dt);
   });
@@ -72,18 +89,34 @@ void AnimationSystem::Evaluate(float dt) {
 
 void AnimationSystem::Enlist(Animator& a) {
   animators_.Add(&a);
-  ++hosts_[&a.transform()];
+  if (++hosts_[&a.transform()] == 2) ++sharedHosts_;
+  if (hostBits_.empty()) hostBits_.assign(kHostBitWords, 0);
+  const size_t bit = HostBit(&a.transform());
+  hostBits_[bit / 64] |= uint64_t{1} << (bit % 64);
 }
 
 void AnimationSystem::Delist(Animator& a) {
   animators_.Remove(&a);
   auto it = hosts_.find(&a.transform());
-  if (it != hosts_.end() && --it->second <= 0) hosts_.erase(it);
+  if (it == hosts_.end()) return;
+  if (it->second-- == 2) --sharedHosts_;
+  if (it->second <= 0) hosts_.erase(it);
+  ++delistedSinceBits_;
 }
 
-int AnimationSystem::HostCount(const Transform& t) const {
-  auto it = hosts_.find(&t);
-  return it == hosts_.end() ? 0 : it->second;
+void AnimationSystem::RebuildHostBits() {
+  hostBits_.assign(kHostBitWords, 0);
+  for (const auto& [t, n] : hosts_) {
+    const size_t bit = HostBit(t);
+    hostBits_[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
+  delistedSinceBits_ = 0;
+}
+
+bool AnimationSystem::Hosts(const Transform& t) const {
+  const size_t bit = HostBit(&t);
+  if (hostBits_.empty() || !(hostBits_[bit / 64] >> (bit % 64) & 1)) return false;
+  return hosts_.find(&t) != hosts_.end();
 }
 
 void AnimationSystem::BeforeCalls() { WriteDeferred(); }
@@ -100,7 +133,10 @@ void AnimationSystem::WriteDeferred() {
   if (deferred_.empty()) return;
   stats_.writtenAhead += deferred_.size();
   engine_.workers().For(deferred_.size(), kWritesPerRange, [this](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) deferred_[i]->WriteAhead();
+    for (size_t i = begin; i < end; ++i) {
+      PrefetchAhead(deferred_, i, end);
+      deferred_[i]->WriteAhead();
+    }
   });
   deferred_.clear();
 }
@@ -117,6 +153,7 @@ void AnimationSystem::SampleAhead(float dt) {
   engine_.workers().For(list.size(), kAnimatorsPerRange, [&list, dt, used, settled](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i)
       if (Animator* a = list[i]) {
+        PrefetchAhead(list, i, end);
         a->PlanAhead(dt, *used, *settled);
         a->SampleAhead();
       }

@@ -59,8 +59,8 @@ class AnimationSystem : public EngineSystem {
   // Called by animators as they are enabled and disabled.
   void Enlist(Animator& a);
   void Delist(Animator& a);
-  // How many enabled animators sit on this transform's object.
-  int HostCount(const Transform& t) const;
+  // Whether an enabled animator sits on this transform's object. Reads only.
+  bool Hosts(const Transform& t) const;
   // For the evaluation under way: whether its writes may be left to the pool.
   bool deferring() const { return deferring_; }
   void Defer(Animator& a) { deferred_.push_back(&a); }
@@ -70,6 +70,7 @@ class AnimationSystem : public EngineSystem {
   void BeforeCalls();
   void AfterCalls();
   void Tangled() { tangled_.store(true, std::memory_order_relaxed); }
+  void RebuildHostBits();
 
   void SampleAhead(float dt);
   void Evaluate(float dt);
@@ -81,6 +82,12 @@ class AnimationSystem : public EngineSystem {
   size_t planned_ = 0;  // animators planned this frame
   size_t settled_ = 0;  // of them, evaluated and done with their plans
   std::unordered_map<const Transform*, int> hosts_;  // enabled animators per object
+  size_t sharedHosts_ = 0;  // objects with more than one
+  // A bit per hash of a host's address, set for every host since the last
+  // rebuild: most objects asked about host none, and a clear bit says so
+  // without a look into the map.
+  std::vector<uint64_t> hostBits_;
+  size_t delistedSinceBits_ = 0;
   std::atomic<bool> tangled_{false};  // some animator's bones are not its own this frame
   bool deferring_ = false;
   uint64_t parentChanges_ = 0;  // as the frame's checks saw them

@@ -487,9 +487,8 @@ bool Animator::MayDefer() {
 
 bool Animator::KeepsToItsOwn() const {
   const Transform& own = transform();
-  if (system_->HostCount(own) != 1) return false;
   for (const Transform* t = own.parent(); t; t = t->parent())
-    if (system_->HostCount(*t) != 0) return false;
+    if (system_->Hosts(*t)) return false;
   for (const Slot& slot : slots_)
     if (const Transform* bone = slot.bone.get(); bone && !bone->IsChildOf(own)) return false;
   return true;
@@ -507,8 +506,12 @@ void Animator::Prefetch(int level, bool bones) const {
     case 2:
       __builtin_prefetch(&controller_);
       __builtin_prefetch(&slots_);
+      __builtin_prefetch(&ahead_);
       break;
     case 1:
+      // The object's component list and its version (read to know whether
+      // anything asks for goals) follow its transform.
+      __builtin_prefetch(reinterpret_cast<const char*>(&transform() + 1) + sizeof(std::vector<std::unique_ptr<Component>>));
       if (ahead_) __builtin_prefetch(ahead_.get());
       if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
       if (!values_.empty()) __builtin_prefetch(values_.data());
@@ -517,8 +520,12 @@ void Animator::Prefetch(int level, bool bones) const {
           __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
       break;
     default:
-      if (bones)
-        for (const Slot& slot : slots_) slot.bone.Prefetch();
+      if (!bones) break;
+      for (const Slot& slot : slots_) slot.bone.Prefetch();
+      if (ahead_ && !ahead_->current.values.empty()) {
+        __builtin_prefetch(ahead_->current.values.data());
+        if (!ahead_->current.stored.empty()) __builtin_prefetch(ahead_->current.stored.data());
+      }
       break;
   }
 }

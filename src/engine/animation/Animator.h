@@ -80,8 +80,9 @@ class Animator : public Component {
   // that does adds one to `used`. DropAhead forgets them.
   // Starts loading what the next evaluation reads, one level of it per
   // call, for a walk over many animators: level 2 the animator itself, 1
-  // its plan, bindings, values and bone list, 0 each bone's transform
-  // (only with `bones`, where this thread writes them). Called with 2, 1, 0
+  // its plan, bindings, values and bone list, 0 each bone's transform and
+  // the plan's values (only with `bones`, where this thread writes or checks
+  // the bones). Called with 2, 1, 0
   // on successive animators ahead of their evaluation, each level finds the
   // one it reads loaded already. Only a hint; it changes nothing.
   void Prefetch(int level, bool bones = true) const;
@@ -200,8 +201,8 @@ class Animator : public Component {
   void WritePlanned(const Ahead& a);
   // Whether the animation system may make this evaluation's planned writes later.
   bool MayDefer();
-  // Whether every bone lies under the animator's object and no other enabled
-  // animator sits on it or above it. Reads only.
+  // Whether every bone lies under the animator's object and no enabled
+  // animator sits above it (the system counts objects with two). Reads only.
   bool KeepsToItsOwn() const;
   // Done with this frame's plan: counted as settled and forgotten.
   void SettleAhead();
