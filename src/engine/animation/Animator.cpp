@@ -360,13 +360,15 @@ Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     v.scale = held & kScale ? HeldSample(c.scale, heldValue.scale, t) : AnimationClip::Sample(c.scale, t);
 }
 
+// A clip planned is bound already; binding one looks bones up, so it is only
+// done for a clip that was not.
 Animator::Layer Animator::LayerOf(const Playing& p, const Ahead* ahead) {
   Layer l;
   l.clip = ClipOf(p);
   if (!l.clip) return l;
-  l.binding = &BindingFor(*l.clip);
   l.time = l.clip->WrapTime(p.time);
   l.planned = Planned(ahead, l.clip, l.time, false);
+  l.binding = l.planned ? l.planned->binding : static_cast<size_t>(&BindingFor(*l.clip) - bindings_.data());
   return l;
 }
 
@@ -374,10 +376,11 @@ void Animator::Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uin
   if (!l.clip) return;
   const std::vector<BoneCurve>& curves = l.clip->curves;
   for (size_t i = 0; i < curves.size(); ++i) {
-    int s = l.binding->slots[i];
+    ClipBinding& binding = bindings_[l.binding];
+    int s = binding.slots[i];
     if (s < 0) continue;
     const BoneCurve& c = curves[i];
-    const LocalPose v = l.planned ? l.planned->values[i] : RawSample(c, l.time, l.binding->hints[i]);
+    const LocalPose v = l.planned ? l.planned->values[i] : RawSample(c, l.time, binding.hints[i]);
     LocalPose& out = pose[static_cast<size_t>(s)];
     uint8_t& mask = touched[static_cast<size_t>(s)];
     if (!c.position.empty()) out.position = v.position, mask |= kPos;
@@ -386,11 +389,9 @@ void Animator::Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uin
   }
 }
 
+// Both clips are bound before anything is laid: binding may add slots and
+// grow the pose buffers.
 void Animator::WritePose() {
-  // Bind the clips first: binding may add slots and grow the pose buffers.
-  if (const AnimationClip* a = ClipOf(current_)) BindingFor(*a);
-  if (fading_)
-    if (const AnimationClip* b = ClipOf(next_)) BindingFor(*b);
   if (!fading_) return WriteCurrent();
   const Layer a = LayerOf(current_, ahead_ ? &ahead_->current : nullptr);
   const Layer b = LayerOf(next_, ahead_ ? &ahead_->next : nullptr);
@@ -430,12 +431,12 @@ void Animator::WriteFade(const Layer& from, const Layer& to, float w) {
 void Animator::WriteCurrent() {
   const AnimationClip* clip = ClipOf(current_);
   if (!clip) return;
-  ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
   if (const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true)) {
     if (MayDefer()) return system_->Defer(*this);
     return WritePlanned(*a);
   }
+  ClipBinding& binding = BindingFor(*clip);
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;

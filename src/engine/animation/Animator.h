@@ -178,7 +178,7 @@ class Animator : public Component {
   // ahead where the plan came true, for its bones.
   struct Layer {
     const AnimationClip* clip = nullptr;
-    ClipBinding* binding = nullptr;
+    size_t binding = 0;  // in bindings_
     float time = 0.0f;
     const Ahead* planned = nullptr;
   };
