@@ -23,7 +23,8 @@ constexpr size_t kHostBitWords = 1024;
 // reads, bones included (see Animator::Prefetch).
 void PrefetchAhead(const std::vector<Animator*>& list, size_t at, size_t end) {
   for (int level = 0; level < kPrefetchLevels; ++level)
-    if (const size_t ahead = at + kPrefetchDistance[level]; ahead < end && list[ahead]) list[ahead]->Prefetch(level);
+    if (const size_t ahead = at + kPrefetchDistance[level]; ahead < end && list[ahead])
+      list[ahead]->Prefetch(level, Animator::Load::Sharing);
 }
 
 size_t HostBit(const Transform* t) {
@@ -79,10 +80,10 @@ void AnimationSystem::Evaluate(float dt) {
   size_t at = 0;
   animators_.ForEach([this, dt, &list, &at](Animator& a) {
     while (list[at] != &a) ++at;  // the walk skips emptied slots
-    const bool bones = !deferring_;
+    const Animator::Load load = deferring_ ? Animator::Load::Deferring : Animator::Load::Evaluation;
     for (int level = 0; level < kPrefetchLevels; ++level)
       if (const size_t ahead = at + kPrefetchDistance[level]; ahead < list.size() && list[ahead])
-        list[ahead]->Prefetch(level, bones);
+        list[ahead]->Prefetch(level, load);
     a.Evaluate(dt);
   });
 }

@@ -375,8 +375,8 @@ Animator::Layer Animator::LayerOf(const Playing& p, const Ahead* ahead) {
 void Animator::Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
   if (!l.clip) return;
   const std::vector<BoneCurve>& curves = l.clip->curves;
+  ClipBinding& binding = bindings_[l.binding];
   for (size_t i = 0; i < curves.size(); ++i) {
-    ClipBinding& binding = bindings_[l.binding];
     int s = binding.slots[i];
     if (s < 0) continue;
     const BoneCurve& c = curves[i];
@@ -502,28 +502,32 @@ bool Animator::KeepsToItsOwn() const {
   if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
 }
 
-void Animator::Prefetch(int level, bool bones) const {
+void Animator::Prefetch(int level, Load load) const {
+  const bool evaluation = load == Load::Evaluation;
   switch (level) {
     case 2:
-      __builtin_prefetch(&controller_);
       __builtin_prefetch(&slots_);
+      if (evaluation) break;
+      __builtin_prefetch(&controller_);
       __builtin_prefetch(&ahead_);
       break;
     case 1:
+      if (load != Load::Deferring)
+        for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
+          __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
+      if (evaluation) break;
+      if (ahead_) __builtin_prefetch(ahead_.get());
+      if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+      if (load == Load::Sharing) break;
+      if (!values_.empty()) __builtin_prefetch(values_.data());
       // The object's component list and its version (read to know whether
       // anything asks for goals) follow its transform.
       __builtin_prefetch(reinterpret_cast<const char*>(&transform() + 1) + sizeof(std::vector<std::unique_ptr<Component>>));
-      if (ahead_) __builtin_prefetch(ahead_.get());
-      if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
-      if (!values_.empty()) __builtin_prefetch(values_.data());
-      if (bones)
-        for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
-          __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
       break;
     default:
-      if (!bones) break;
+      if (load == Load::Deferring) break;
       for (const Slot& slot : slots_) slot.bone.Prefetch();
-      if (ahead_ && !ahead_->current.values.empty()) {
+      if (load == Load::Sharing && ahead_ && !ahead_->current.values.empty()) {
         __builtin_prefetch(ahead_->current.values.data());
         if (!ahead_->current.stored.empty()) __builtin_prefetch(ahead_->current.stored.data());
       }

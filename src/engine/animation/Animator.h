@@ -79,13 +79,15 @@ class Animator : public Component {
   // so results are bit for bit those of sampling in place; each Evaluate
   // that does adds one to `used`. DropAhead forgets them.
   // Starts loading what the next evaluation reads, one level of it per
-  // call, for a walk over many animators: level 2 the animator itself, 1
-  // its plan, bindings, values and bone list, 0 each bone's transform and
-  // the plan's values (only with `bones`, where this thread writes or checks
-  // the bones). Called with 2, 1, 0
-  // on successive animators ahead of their evaluation, each level finds the
-  // one it reads loaded already. Only a hint; it changes nothing.
-  void Prefetch(int level, bool bones = true) const;
+  // call, for a walk over many animators. Called with 2, 1, 0 on successive
+  // animators ahead of their evaluation, each level finds the one it reads
+  // loaded already. Only a hint; it changes nothing.
+  enum class Load {
+    Evaluation,  // level 2 the bone list header, 1 the list, 0 each bone
+    Deferring,   // an evaluation leaving its writes: 2 the animator, 1 its plan, bindings, values and object
+    Sharing,     // planning or writing on the pool: 2 the animator, 1 its plan, bindings and bone list, 0 the bones and planned values
+  };
+  void Prefetch(int level, Load load) const;
 
   // `settled` counts the evaluations done with their plans: each forgets
   // its plan once the pose is written.
