@@ -40,6 +40,7 @@ AnimationSystem& AnimationSystem::Of(Engine& engine) {
 
 void AnimationSystem::Animate(float dt) {
   stats_ = {animators_.size(), 0, 0};
+  callDepth_ = 0;
   const bool ahead = engine_.workers().threads() > 1 && animators_.size() >= shareFrom;
   if (ahead) {
     if (delistedSinceBits_ > hosts_.size()) RebuildHostBits();
@@ -120,12 +121,16 @@ bool AnimationSystem::Hosts(const Transform& t) const {
   return hosts_.find(&t) != hosts_.end();
 }
 
-void AnimationSystem::BeforeCalls() { WriteDeferred(); }
+void AnimationSystem::BeforeCalls() {
+  WriteDeferred();
+  ++callDepth_;
+}
 
 // What was checked before the walk holds while the hierarchy and the
 // watched transforms stay as they were; an animator enabled meanwhile is not
 // evaluated before the next frame.
 void AnimationSystem::AfterCalls() {
+  if (callDepth_ > 0) --callDepth_;
   if (deferring_ && (Transform::parentChanges() != parentChanges_ || Transform::watchedChildren() != 0)) deferring_ = false;
 }
 

@@ -61,8 +61,10 @@ class AnimationSystem : public EngineSystem {
   void Delist(Animator& a);
   // Whether an enabled animator sits on this transform's object. Reads only.
   bool Hosts(const Transform& t) const;
-  // For the evaluation under way: whether its writes may be left to the pool.
-  bool deferring() const { return deferring_; }
+  // For the evaluation under way: whether its writes may be left to the
+  // pool. Not for one that code called out to runs (it may evaluate an
+  // animator itself): its writes are made in place, in its order.
+  bool deferring() const { return deferring_ && callDepth_ == 0; }
   void Defer(Animator& a) { deferred_.push_back(&a); }
   // Before an animator calls out (an event, a goal asked for): the deferred
   // writes are made, and after it, the deferring stops if what allowed it
@@ -90,6 +92,7 @@ class AnimationSystem : public EngineSystem {
   size_t delistedSinceBits_ = 0;
   std::atomic<bool> tangled_{false};  // some animator's bones are not its own this frame
   bool deferring_ = false;
+  int callDepth_ = 0;  // animators calling out, one inside another
   uint64_t parentChanges_ = 0;  // as the frame's checks saw them
   std::vector<Animator*> deferred_;
 };

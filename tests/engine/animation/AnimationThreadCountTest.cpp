@@ -33,8 +33,9 @@ struct Crowd {
   int frame = 0;
 };
 
-// Answers the hurt and death clips' "Play" event by stirring up three other
-// figures, all evaluated after this one in the same frame.
+// Answers the hurt and death clips' "Play" event by stirring up other
+// figures, all evaluated after this one in the same frame; one of them is
+// evaluated at once, ahead of its turn.
 class Stirrer : public Behaviour {
  public:
   Crowd* crowd = nullptr;
@@ -51,6 +52,7 @@ class Stirrer : public Behaviour {
     // evaluated with must not outlive the frame.
     Animator& toggled = *f[static_cast<size_t>(index + 4) % f.size()];
     toggled.SetEnabled(!toggled.enabled());
+    f[static_cast<size_t>(index + 5) % f.size()]->Evaluate(kFrame);
     return true;
   }
 };
