@@ -20,7 +20,8 @@ std::string ReadFile(const std::string& path) {
 
 // One frame of animation for `n` walking humanoids (the shipped rig and
 // controller), cross-fades included as the walk toggles; with `threads`
-// above one and enough humanoids, the clips are sampled ahead on the pool.
+// above one and enough humanoids, the clips are sampled ahead on the pool
+// and most bone writes made there (`written_ahead`, of the last frame).
 void AnimateHumanoids(benchmark::State& state, int threads) {
   using namespace nox;
   Engine engine;
@@ -48,6 +49,7 @@ void AnimateHumanoids(benchmark::State& state, int threads) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["sampled_ahead"] = static_cast<double>(system.stats().sampledAhead);
+  state.counters["written_ahead"] = static_cast<double>(system.stats().writtenAhead);
 }
 
 void BM_AnimateHumanoids(benchmark::State& state) { AnimateHumanoids(state, 1); }

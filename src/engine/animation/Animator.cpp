@@ -269,16 +269,21 @@ void Animator::Evaluate(float dt) {
   }
   // Behaviours asked for goals, and event receivers, may swap the
   // controller; the clips the pending events point into stay alive until the
-  // last one is raised. Nothing before calls out of the animator.
-  std::shared_ptr<AnimatorController> hold;
-  if (AsksForIK() || !pending_.empty()) hold = controller_.sharedTyped();
+  // last one is raised. Nothing before calls out of the animator, and what
+  // they are called on sees every bone written.
+  if (!AsksForIK() && pending_.empty()) return;
+  std::shared_ptr<AnimatorController> hold = controller_.sharedTyped();
+  AnimationSystem* system = system_;  // the animator may be gone after its events
+  if (system) system->BeforeCalls();
   RunIK();
   FireEvents();
+  if (system) system->AfterCalls();
 }
 
 void Animator::Rebind() {
   DropAhead();
   slots_.clear();
+  selfSlot_ = false;
   bindings_.clear();
 }
 
@@ -287,6 +292,7 @@ int Animator::SlotFor(std::string_view name) {
     if (slots_[i].name == name) return static_cast<int>(i);
   Transform* bone = sceneObject().name == name ? &transform() : transform().Find(name);
   if (!bone) return kUnbound;
+  selfSlot_ = selfSlot_ || bone == &transform();
   slots_.push_back({std::string(name), Ref<Transform>(bone)});
   poseA_.resize(slots_.size());
   poseB_.resize(slots_.size());
@@ -295,9 +301,15 @@ int Animator::SlotFor(std::string_view name) {
   return static_cast<int>(slots_.size() - 1);
 }
 
+// An evaluation asks for the same one or two clips' bindings several times,
+// so the last one found is tried first.
 Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
-  for (ClipBinding& b : bindings_)
-    if (b.clip == &clip) return b;
+  if (lastBinding_ < bindings_.size() && bindings_[lastBinding_].clip == &clip) return bindings_[lastBinding_];
+  for (size_t i = 0; i < bindings_.size(); ++i)
+    if (bindings_[i].clip == &clip) {
+      lastBinding_ = i;
+      return bindings_[i];
+    }
   ClipBinding b;
   b.clip = &clip;
   for (const BoneCurve& c : clip.curves) {
@@ -348,17 +360,27 @@ Animator::ClipBinding& Animator::BindingFor(const AnimationClip& clip) {
     v.scale = held & kScale ? HeldSample(c.scale, heldValue.scale, t) : AnimationClip::Sample(c.scale, t);
 }
 
-void Animator::Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
-  const AnimationClip* clip = ClipOf(p);
-  if (!clip) return;
-  ClipBinding& binding = BindingFor(*clip);
-  const float t = clip->WrapTime(p.time);
-  const Ahead* a = Planned(ahead, clip, t, false);
-  for (size_t i = 0; i < clip->curves.size(); ++i) {
+// A clip planned is bound already; binding one looks bones up, so it is only
+// done for a clip that was not.
+Animator::Layer Animator::LayerOf(const Playing& p, const Ahead* ahead) {
+  Layer l;
+  l.clip = ClipOf(p);
+  if (!l.clip) return l;
+  l.time = l.clip->WrapTime(p.time);
+  l.planned = Planned(ahead, l.clip, l.time, false);
+  l.binding = l.planned ? l.planned->binding : static_cast<size_t>(&BindingFor(*l.clip) - bindings_.data());
+  return l;
+}
+
+void Animator::Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched) {
+  if (!l.clip) return;
+  const std::vector<BoneCurve>& curves = l.clip->curves;
+  ClipBinding& binding = bindings_[l.binding];
+  for (size_t i = 0; i < curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;
-    const BoneCurve& c = clip->curves[i];
-    const LocalPose v = a ? a->values[i] : RawSample(c, t, binding.hints[i]);
+    const BoneCurve& c = curves[i];
+    const LocalPose v = l.planned ? l.planned->values[i] : RawSample(c, l.time, binding.hints[i]);
     LocalPose& out = pose[static_cast<size_t>(s)];
     uint8_t& mask = touched[static_cast<size_t>(s)];
     if (!c.position.empty()) out.position = v.position, mask |= kPos;
@@ -367,20 +389,30 @@ void Animator::Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPos
   }
 }
 
+// Both clips are bound before anything is laid: binding may add slots and
+// grow the pose buffers.
 void Animator::WritePose() {
-  // Bind the clips first: binding may add slots and grow the pose buffers.
-  if (const AnimationClip* a = ClipOf(current_)) BindingFor(*a);
-  if (fading_)
-    if (const AnimationClip* b = ClipOf(next_)) BindingFor(*b);
   if (!fading_) return WriteCurrent();
+  const Layer a = LayerOf(current_, ahead_ ? &ahead_->current : nullptr);
+  const Layer b = LayerOf(next_, ahead_ ? &ahead_->next : nullptr);
+  const float w = Mathf::Clamp01(fadeElapsed_ / fadeDuration_);
+  if (MayDefer()) {
+    fade_ = {a, b, w, true};
+    return system_->Defer(*this);
+  }
+  WriteFade(a, b, w);
+}
+
+// Channels no clip of the fade poses keep the bone's values; the layers and
+// the weight are taken as the evaluation found them.
+void Animator::WriteFade(const Layer& from, const Layer& to, float w) {
   for (size_t s = 0; s < slots_.size(); ++s) {
     touchedA_[s] = touchedB_[s] = 0;
     if (Transform* bone = slots_[s].bone.get())
       poseA_[s] = poseB_[s] = {bone->localPosition(), bone->localRotation(), bone->localScale()};
   }
-  Sample(current_, ahead_ ? &ahead_->current : nullptr, poseA_, touchedA_);
-  if (fading_) Sample(next_, ahead_ ? &ahead_->next : nullptr, poseB_, touchedB_);
-  const float w = fading_ ? Mathf::Clamp01(fadeElapsed_ / fadeDuration_) : 0.0f;
+  Lay(from, poseA_, touchedA_);
+  Lay(to, poseB_, touchedB_);
   for (size_t s = 0; s < slots_.size(); ++s) {
     uint8_t mask = touchedA_[s] | touchedB_[s];
     Transform* bone = slots_[s].bone.get();
@@ -399,16 +431,12 @@ void Animator::WritePose() {
 void Animator::WriteCurrent() {
   const AnimationClip* clip = ClipOf(current_);
   if (!clip) return;
-  ClipBinding& binding = BindingFor(*clip);
   const float t = clip->WrapTime(current_.time);
   if (const Ahead* a = Planned(ahead_ ? &ahead_->current : nullptr, clip, t, true)) {
-    for (size_t i = 0; i < clip->curves.size(); ++i) {
-      int s = binding.slots[i];
-      if (s < 0) continue;
-      if (Transform* bone = slots_[static_cast<size_t>(s)].bone.get()) Apply(*bone, clip->curves[i], a->values[i], a->stored[i]);
-    }
-    return;
+    if (MayDefer()) return system_->Defer(*this);
+    return WritePlanned(*a);
   }
+  ClipBinding& binding = BindingFor(*clip);
   for (size_t i = 0; i < clip->curves.size(); ++i) {
     int s = binding.slots[i];
     if (s < 0) continue;
@@ -431,6 +459,42 @@ void Animator::WriteCurrent() {
   }
 }
 
+void Animator::WritePlanned(const Ahead& a) {
+  const ClipBinding& binding = bindings_[a.binding];
+  const std::vector<BoneCurve>& curves = a.clip->curves;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    int s = binding.slots[i];
+    if (s < 0) continue;
+    if (Transform* bone = slots_[static_cast<size_t>(s)].bone.get()) Apply(*bone, curves[i], a.values[i], a.stored[i]);
+  }
+}
+
+// A cross-fade's layers point into the bindings and the plans, which stay
+// as they are until the animator's next evaluation or plan. The plan's values outlive SettleAhead, which only marks them spent, until
+// the next plan; nothing between the deferral and this write replans.
+void Animator::WriteAhead() {
+  if (!fade_.deferred) return WritePlanned(ahead_->current);
+  fade_.deferred = false;
+  WriteFade(fade_.from, fade_.to, fade_.weight);
+}
+
+// Nothing of the animator's own may call out or read its bones before the
+// system writes them: no event, no goals asked for, no root motion. A watched
+// object of its own that a clip poses would tell its watcher.
+bool Animator::MayDefer() {
+  return system_ && system_->deferring() && pending_.empty() && !applyRootMotion && !AsksForIK() &&
+         !(selfSlot_ && transform().watcher());
+}
+
+bool Animator::KeepsToItsOwn() const {
+  const Transform& own = transform();
+  for (const Transform* t = own.parent(); t; t = t->parent())
+    if (system_->Hosts(*t)) return false;
+  for (const Slot& slot : slots_)
+    if (const Transform* bone = slot.bone.get(); bone && !bone->IsChildOf(own)) return false;
+  return true;
+}
+
 [[gnu::always_inline]] inline void Animator::Apply(Transform& bone, const BoneCurve& c, const LocalPose& v,
                                                    const Quaternion& stored) {
   if (!c.position.empty()) UpdateLocalPosition(bone, v.position);
@@ -438,17 +502,35 @@ void Animator::WriteCurrent() {
   if (!c.scale.empty()) UpdateLocalScale(bone, v.scale);
 }
 
-void Animator::Prefetch(int level) const {
+void Animator::Prefetch(int level, Load load) const {
+  const bool evaluation = load == Load::Evaluation;
   switch (level) {
     case 2:
       __builtin_prefetch(&slots_);
+      if (evaluation) break;
+      __builtin_prefetch(&controller_);
+      __builtin_prefetch(&ahead_);
       break;
     case 1:
-      for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
-        __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
+      if (load != Load::Deferring)
+        for (size_t at = 0; at < slots_.size() * sizeof(Slot); at += 64)
+          __builtin_prefetch(reinterpret_cast<const char*>(slots_.data()) + at);
+      if (evaluation) break;
+      if (ahead_) __builtin_prefetch(ahead_.get());
+      if (!bindings_.empty()) __builtin_prefetch(bindings_.data());
+      if (load == Load::Sharing) break;
+      if (!values_.empty()) __builtin_prefetch(values_.data());
+      // The object's component list and its version (read to know whether
+      // anything asks for goals) follow its transform.
+      __builtin_prefetch(reinterpret_cast<const char*>(&transform() + 1) + sizeof(std::vector<std::unique_ptr<Component>>));
       break;
     default:
+      if (load == Load::Deferring) break;
       for (const Slot& slot : slots_) slot.bone.Prefetch();
+      if (load == Load::Sharing && ahead_ && !ahead_->current.values.empty()) {
+        __builtin_prefetch(ahead_->current.values.data());
+        if (!ahead_->current.stored.empty()) __builtin_prefetch(ahead_->current.stored.data());
+      }
       break;
   }
 }
@@ -460,6 +542,7 @@ void Animator::PlanAhead(float dt, size_t& used, size_t& settled) {
   DropAhead();
   ahead_->used = &used;
   ahead_->settled = &settled;
+  if (!KeepsToItsOwn()) system_->Tangled();
   if (!controller_ || controller_->states.empty()) return;
   const float step = dt * speed;  // as Evaluate steps
   Plan(ahead_->current, current_, step, !fading_);
@@ -666,9 +749,12 @@ void Animator::FireEvents() {
 
 // ---- lifecycle ----
 
-void Animator::OnEnable() { AnimationSystem::Of(engine()).animators().Add(this); }
+void Animator::OnEnable() {
+  system_ = &AnimationSystem::Of(engine());
+  system_->Enlist(*this);
+}
 
-void Animator::OnDisable() { AnimationSystem::Of(engine()).animators().Remove(this); }
+void Animator::OnDisable() { AnimationSystem::Of(engine()).Delist(*this); }
 
 void Animator::VisitFields(FieldVisitor& v) {
   v.Field("runtimeAnimatorController", controller_);

@@ -13,6 +13,8 @@
 
 namespace nox {
 
+class AnimationSystem;
+
 // Runs an animator controller on its object's hierarchy: keeps the
 // parameter values, steps the state machine, poses the bones named by the
 // clips, applies root motion when asked, asks the object's behaviours for
@@ -77,17 +79,24 @@ class Animator : public Component {
   // so results are bit for bit those of sampling in place; each Evaluate
   // that does adds one to `used`. DropAhead forgets them.
   // Starts loading what the next evaluation reads, one level of it per
-  // call, for a walk over many animators: level 2 the animator's bone list
-  // header, 1 the list itself, 0 each bone's transform. Called with 2, 1, 0
-  // on successive animators ahead of their evaluation, each level finds the
-  // one it reads loaded already. Only a hint; it changes nothing.
-  void Prefetch(int level) const;
+  // call, for a walk over many animators. Called with 2, 1, 0 on successive
+  // animators ahead of their evaluation, each level finds the one it reads
+  // loaded already. Only a hint; it changes nothing.
+  enum class Load {
+    Evaluation,  // level 2 the bone list header, 1 the list, 0 each bone
+    Deferring,   // an evaluation leaving its writes: 2 the animator, 1 its plan, bindings, values and object
+    Sharing,     // planning or writing on the pool: 2 the animator, 1 its plan, bindings and bone list, 0 the bones and planned values
+  };
+  void Prefetch(int level, Load load) const;
 
   // `settled` counts the evaluations done with their plans: each forgets
   // its plan once the pose is written.
   void PlanAhead(float dt, size_t& used, size_t& settled);
   void SampleAhead();
   void DropAhead();
+  // Makes the bone writes of an evaluation that left them to the animation
+  // system (on any thread, one animator per thread).
+  void WriteAhead();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -167,7 +176,23 @@ class Animator : public Component {
   void Advance(Playing& p, float step) const;
   int SlotFor(std::string_view name);
   ClipBinding& BindingFor(const AnimationClip& clip);
-  void Sample(const Playing& p, const Ahead* ahead, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  // One clip's part of a cross-fade: the clip's values at its time, sampled
+  // ahead where the plan came true, for its bones.
+  struct Layer {
+    const AnimationClip* clip = nullptr;
+    size_t binding = 0;  // in bindings_
+    float time = 0.0f;
+    const Ahead* planned = nullptr;
+  };
+  // A cross-fade's writes left to the animation system.
+  struct Fade {
+    Layer from, to;
+    float weight = 0.0f;
+    bool deferred = false;
+  };
+  Layer LayerOf(const Playing& p, const Ahead* ahead);
+  void Lay(const Layer& l, std::vector<LocalPose>& pose, std::vector<uint8_t>& touched);
+  void WriteFade(const Layer& from, const Layer& to, float w);
   static LocalPose RawSample(const BoneCurve& c, float t);
   static LocalPose RawSample(const BoneCurve& c, float t, KeyHints& hint);
   static void WriteSample(const BoneCurve& c, uint8_t held, const LocalPose& heldValue, float t, LocalPose& v, Quaternion& stored);
@@ -175,6 +200,12 @@ class Animator : public Component {
   void Plan(Ahead& a, const Playing& p, float step, bool forWrite);
   void Fill(Ahead& a) const;
   const Ahead* Planned(const Ahead* a, const AnimationClip* clip, float t, bool forWrite);
+  void WritePlanned(const Ahead& a);
+  // Whether the animation system may make this evaluation's planned writes later.
+  bool MayDefer();
+  // Whether every bone lies under the animator's object and no enabled
+  // animator sits above it (the system counts objects with two). Reads only.
+  bool KeepsToItsOwn() const;
   // Done with this frame's plan: counted as settled and forgotten.
   void SettleAhead();
   void WritePose();
@@ -194,12 +225,16 @@ class Animator : public Component {
   bool fading_ = false;
   float fadeElapsed_ = 0.0f;
   float fadeDuration_ = 0.0f;
+  AnimationSystem* system_ = nullptr;  // set once enabled
   std::vector<Slot> slots_;
+  bool selfSlot_ = false;  // some clip poses the animator's own object
   std::vector<ClipBinding> bindings_;
+  size_t lastBinding_ = 0;
   std::vector<LocalPose> poseA_, poseB_;
   std::unique_ptr<Aheads> ahead_;
   bool usedAhead_ = false;  // by the evaluation under way
   std::vector<uint8_t> touchedA_, touchedB_;
+  Fade fade_;
   IKGoal ik_[static_cast<int>(AvatarIKGoal::Count)];
   // Whether any component of the object answers OnAnimatorIK, as of the
   // object's component list version; most animators have none to ask.

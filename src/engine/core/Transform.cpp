@@ -44,7 +44,28 @@ namespace {
 // never mistakes another transform's values, even one made at the same address.
 std::atomic<uint64_t> nextWorldStamp{1};
 
+std::atomic<size_t> watchedWithParent{0};
+std::atomic<uint64_t> reparentings{0};
+
 }  // namespace
+
+// An object being freed leaves its parent without CountWatch; it is counted
+// until it goes, which only errs on the safe side.
+Transform::~Transform() {
+  if (countedWatch_) watchedWithParent.fetch_sub(1, std::memory_order_relaxed);
+}
+
+size_t Transform::watchedChildren() { return watchedWithParent.load(std::memory_order_relaxed); }
+
+uint64_t Transform::parentChanges() { return reparentings.load(std::memory_order_relaxed); }
+
+void Transform::CountWatch() {
+  const bool counted = watcher_ && parent_;
+  if (counted == countedWatch_) return;
+  countedWatch_ = counted;
+  if (counted) watchedWithParent.fetch_add(1, std::memory_order_relaxed);
+  else watchedWithParent.fetch_sub(1, std::memory_order_relaxed);
+}
 
 // The parent is made current first, so a chain of stale transforms is
 // recomputed once from the top down.
@@ -125,6 +146,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  reparentings.fetch_add(1, std::memory_order_relaxed);
+  CountWatch();
   MarkStale();
   if (worldPositionStays) {
     SetPosition(wp);

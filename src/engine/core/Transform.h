@@ -18,6 +18,7 @@ namespace nox {
 class Transform final : public Component {
  public:
   Transform() = default;
+  ~Transform() override;
 
   Vector3 localPosition() const { return localPosition_; }
   Quaternion localRotation() const { return localRotation_; }
@@ -91,9 +92,18 @@ class Transform final : public Component {
   void SetWatcher(Watcher* watcher, int tag = 0) {
     watcher_ = watcher;
     watchTag_ = tag;
+    CountWatch();
   }
   Watcher* watcher() const { return watcher_; }
   int watchTag() const { return watchTag_; }
+
+  // Across every engine of the process: how many watched transforms have a
+  // parent (a write to any ancestor tells their watchers), and a count that
+  // every re-parenting bumps. Work that writes transforms off the main
+  // thread reads them to know that no write of its own reaches a watcher
+  // and that the hierarchy it checked still stands.
+  static size_t watchedChildren();
+  static uint64_t parentChanges();
 
   std::string TypeName() const override { return "Transform"; }
 
@@ -125,6 +135,7 @@ class Transform final : public Component {
     MarkStale();
   }
   void MarkStale();
+  void CountWatch();
 
   Vector3 localPosition_{};
   Quaternion localRotation_{};
@@ -134,6 +145,7 @@ class Transform final : public Component {
   uint64_t version_ = 0;
   Watcher* watcher_ = nullptr;
   int watchTag_ = 0;
+  bool countedWatch_ = false;  // in watchedChildren
   mutable WorldCache world_;
 };
 
