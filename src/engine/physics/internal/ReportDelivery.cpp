@@ -143,27 +143,43 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 // of the reports a few places ahead start loading early, the colliders first
 // and what they point to once they are in. Every collider in the list exists
 // (a destroyed one takes its reports with it), and the rest are only hints.
+// A hint holds one of the core's few line-fill slots until its line is in, and
+// with the slots full the walk waits: so only lines a report reads are asked
+// for, each once.
 void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
   constexpr size_t kCollidersAhead = 8, kListenersAhead = 4;
   const size_t n = events.size();
   if (i + kCollidersAhead < n) {
     const PhysicsEvent& e = events[i + kCollidersAhead];
-    detail::PrefetchLines(e.a, 3);
-    detail::PrefetchLines(e.b, 3);
+    PrefetchDelivery(*e.a);
+    PrefetchDelivery(*e.b);
   }
   if (i + kListenersAhead < n) {
     const PhysicsEvent& e = events[i + kListenersAhead];
-    PrefetchListeners(*e.a);
-    PrefetchListeners(*e.b);
+    PrefetchListeners(*e.a, *e.b);
+    PrefetchListeners(*e.b, *e.a);
   }
 }
 
-// What Deliver reads past the collider, and what a listener asking the
-// partner's object for a component reads of it.
-void PhysicsWorld::Impl::PrefetchListeners(const Collider& c) {
-  detail::PrefetchLines(c.soleListener_, c.soleListener_ ? 2 : 0);
-  detail::PrefetchLines(&c.sceneObject().components(), 2);
-  if (c.listenersBody_) detail::PrefetchLines(&c.listenersBody_->components(), 1);
+// The bytes of a collider a delivery reads: its object pointer and listener
+// fields, from offset 24 to 64, on one line or two.
+void PhysicsWorld::Impl::PrefetchDelivery(const Collider& c) {
+  const char* bytes = reinterpret_cast<const char*>(&c);
+  detail::PrefetchLines(bytes + 24, 1);
+  detail::PrefetchLines(bytes + 63, 1);
+}
+
+// What Deliver reads past the collider (its listener), what the partner's
+// listener reads when it asks this collider's object for a component, and on
+// the collider's first report of a dispatch what ListListeners compares.
+void PhysicsWorld::Impl::PrefetchListeners(const Collider& c, const Collider& partner) const {
+  if (c.soleListener_) detail::PrefetchLines(c.soleListener_, 2);
+  if (partner.listenerMask_) c.sceneObject().PrefetchLookup();
+  if (c.listenersSerial_ != dispatchSerial) [[unlikely]] {
+    detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 64, 2);
+    c.sceneObject().PrefetchLookup();
+    if (c.listenersBody_) c.listenersBody_->PrefetchLookup();
+  }
 }
 
 void PhysicsWorld::Impl::DispatchAll() {

@@ -219,7 +219,8 @@ struct PhysicsWorld::Impl {
   void Dispatch(const PhysicsEvent& e);
   void DispatchStay(const PhysicsEvent& e);
   void PrefetchForDispatch(size_t i) const;
-  static void PrefetchListeners(const Collider& c);
+  static void PrefetchDelivery(const Collider& c);
+  void PrefetchListeners(const Collider& c, const Collider& partner) const;
   void DispatchAll();
 
   // ---- queries (WorldQueries.cpp) ----
