@@ -146,35 +146,39 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 // A hint holds one of the core's few line-fill slots until its line is in, and
 // with the slots full the walk waits: so only lines a report reads are asked
 // for, each once.
-void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
+// Inlined into the walk, as every report runs it.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
   constexpr size_t kCollidersAhead = 8, kListenersAhead = 4;
-  const size_t n = events.size();
-  if (i + kCollidersAhead < n) {
-    const PhysicsEvent& e = events[i + kCollidersAhead];
-    PrefetchDelivery(*e.a);
-    PrefetchDelivery(*e.b);
+  const size_t left = events.size() - i;
+  const PhysicsEvent* e = events.data() + i;
+  if (left > kCollidersAhead) {
+    PrefetchDelivery(*e[kCollidersAhead].a);
+    PrefetchDelivery(*e[kCollidersAhead].b);
   }
-  if (i + kListenersAhead < n) {
-    const PhysicsEvent& e = events[i + kListenersAhead];
-    PrefetchListeners(*e.a, *e.b);
-    PrefetchListeners(*e.b, *e.a);
+  if (left > kListenersAhead) {
+    PrefetchListeners(*e[kListenersAhead].a, *e[kListenersAhead].b);
+    PrefetchListeners(*e[kListenersAhead].b, *e[kListenersAhead].a);
   }
 }
 
 // The bytes of a collider a delivery reads: its object pointer and listener
 // fields, from offset 24 to 64, on one line or two.
-void PhysicsWorld::Impl::PrefetchDelivery(const Collider& c) {
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchDelivery(const Collider& c) {
   const char* bytes = reinterpret_cast<const char*>(&c);
   detail::PrefetchLines(bytes + 24, 1);
   detail::PrefetchLines(bytes + 63, 1);
 }
 
-// What Deliver reads past the collider (its listener), what the partner's
-// listener reads when it asks this collider's object for a component, and on
-// the collider's first report of a dispatch what ListListeners compares.
-void PhysicsWorld::Impl::PrefetchListeners(const Collider& c, const Collider& partner) const {
-  if (c.soleListener_) detail::PrefetchLines(c.soleListener_, 2);
-  if (partner.listenerMask_) c.sceneObject().PrefetchLookup();
+// What Deliver reads past the collider: its listener and, for the usual
+// listener that asks the partner's object for a component, what that lookup
+// reads; on the collider's first report of a dispatch, what ListListeners
+// compares.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchListeners(const Collider& c,
+                                                                          const Collider& partner) const {
+  if (const Behaviour* sole = c.soleListener_) {
+    detail::PrefetchLines(sole, 2);
+    partner.sceneObject().PrefetchLookup();
+  }
   if (c.listenersSerial_ != dispatchSerial) [[unlikely]] {
     detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 64, 2);
     c.sceneObject().PrefetchLookup();
