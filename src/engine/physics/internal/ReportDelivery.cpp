@@ -148,12 +148,16 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 // for, each once.
 // Inlined into the walk, as every report runs it.
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
-  constexpr size_t kCollidersAhead = 8, kListenersAhead = 4;
+  constexpr size_t kCollidersAhead = 16, kListingsAhead = 8, kListenersAhead = 4;
   const size_t left = events.size() - i;
   const PhysicsEvent* e = events.data() + i;
   if (left > kCollidersAhead) {
     PrefetchDelivery(*e[kCollidersAhead].a);
     PrefetchDelivery(*e[kCollidersAhead].b);
+  }
+  if (left > kListingsAhead) {
+    PrefetchListing(*e[kListingsAhead].a);
+    PrefetchListing(*e[kListingsAhead].b);
   }
   if (left > kListenersAhead) {
     PrefetchListeners(*e[kListenersAhead].a, *e[kListenersAhead].b);
@@ -171,19 +175,25 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 
 // What Deliver reads past the collider: its listener and, for the usual
 // listener that asks the partner's object for a component, what that lookup
-// reads; on the collider's first report of a dispatch, what ListListeners
-// compares.
+// reads.
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchListeners(const Collider& c,
-                                                                          const Collider& partner) const {
+                                                                          const Collider& partner) {
   if (const Behaviour* sole = c.soleListener_) {
     detail::PrefetchLines(sole, 2);
     partner.sceneObject().PrefetchLookup();
   }
-  if (c.listenersSerial_ != dispatchSerial) [[unlikely]] {
-    detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 64, 2);
-    c.sceneObject().PrefetchLookup();
-    if (c.listenersBody_) c.listenersBody_->PrefetchLookup();
-  }
+}
+
+// On a collider's first report of a dispatch, what ListListeners compares:
+// the rest of the collider and the versions of its object and its body's.
+// Asked for further ahead, as the objects are reached through the collider.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchListing(const Collider& c) const {
+  if (c.listenersSerial_ == dispatchSerial) [[likely]]
+    return;
+  detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 64, 2);
+  detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 167, 1);
+  c.sceneObject().PrefetchLookup();
+  if (c.listenersBody_) c.listenersBody_->PrefetchLookup();
 }
 
 void PhysicsWorld::Impl::DispatchAll() {

@@ -220,7 +220,8 @@ struct PhysicsWorld::Impl {
   void DispatchStay(const PhysicsEvent& e);
   void PrefetchForDispatch(size_t i) const;
   static void PrefetchDelivery(const Collider& c);
-  void PrefetchListeners(const Collider& c, const Collider& partner) const;
+  static void PrefetchListeners(const Collider& c, const Collider& partner);
+  void PrefetchListing(const Collider& c) const;
   void DispatchAll();
 
   // ---- queries (WorldQueries.cpp) ----
