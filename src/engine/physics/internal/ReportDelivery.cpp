@@ -145,8 +145,7 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 // (a destroyed one takes its reports with it), and the rest are only hints.
 // A hint holds one of the core's few line-fill slots until its line is in, and
 // with the slots full the walk waits: so only lines a report reads are asked
-// for, each once.
-// Inlined into the walk, as every report runs it.
+// for, each once. Inlined into the walk, as every report runs it.
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
   constexpr size_t kCollidersAhead = 16, kListingsAhead = 8, kListenersAhead = 4;
   const size_t left = events.size() - i;
@@ -190,8 +189,9 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 [[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchListing(const Collider& c) const {
   if (c.listenersSerial_ == dispatchSerial) [[likely]]
     return;
-  detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 64, 2);
-  detail::PrefetchLines(reinterpret_cast<const char*>(&c) + 167, 1);
+  const char* bytes = reinterpret_cast<const char*>(&c);
+  detail::PrefetchLines(bytes + 64, 2);
+  detail::PrefetchLines(bytes + sizeof(Collider) - 1, 1);
   c.sceneObject().PrefetchLookup();
   if (c.listenersBody_) c.listenersBody_->PrefetchLookup();
 }
