@@ -60,6 +60,13 @@ class SceneObject final : public Object {
   // Changes whenever a component is added to or removed from this object, so
   // lists derived from the components can be kept until it does.
   uint64_t componentsVersion() const { return componentsVersion_; }
+  // Starts loading what GetComponent's remembered answer and
+  // componentsVersion() read, for walks that will ask many objects in turn.
+  // Only a hint: nothing is read.
+  void PrefetchLookup() const {
+    __builtin_prefetch(&componentsVersion_);
+    __builtin_prefetch(&lookupVersion_);
+  }
 
  private:
   friend class Engine;

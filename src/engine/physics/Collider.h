@@ -65,6 +65,11 @@ class Collider : public Component {
   friend class Rigidbody;
   Kind kind_;
   bool isTrigger_ = false;
+  // What delivering a report reads, beside the collider's object, in the
+  // first 64 bytes of the collider: a crowd's stays read little else of it.
+  unsigned listenerMask_ = 0;                // the callbacks the listeners override, together
+  uint64_t listenersSerial_ = 0;             // the dispatch that last checked listeners_
+  Behaviour* soleListener_ = nullptr;        // the only listener, with listeners_ empty
   Vector3 center_{};
   float friction_ = 0.6f;
   float bounciness_ = 0.0f;
@@ -72,10 +77,7 @@ class Collider : public Component {
   detail::ColliderProxy* proxy_ = nullptr;   // the world's record, while in the world
   uint32_t id_ = 0;                          // creation order in the world; orders reports and overlaps
   std::vector<Behaviour*> listeners_;        // the object's behaviours, as of its components version (two or more)
-  uint64_t listenersVersion_ = ~0ull;        //   listenersVersion_, checked once per dispatch:
-  uint64_t listenersSerial_ = 0;             //   the one numbered listenersSerial_
-  unsigned listenerMask_ = 0;                // the callbacks they override, together
-  Behaviour* soleListener_ = nullptr;        // or the only one, with listeners_ empty
+  uint64_t listenersVersion_ = ~0ull;        //   listenersVersion_
   const SceneObject* listenersBody_ = nullptr;  // the body's object when it is another one, listed after
   uint64_t listenersBodyVersion_ = 0;           //   as of its components version
   bool listenersBodyKnown_ = false;  // listenersBody_ is still the body's: cleared when the world builds it anew

@@ -143,27 +143,57 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
 // of the reports a few places ahead start loading early, the colliders first
 // and what they point to once they are in. Every collider in the list exists
 // (a destroyed one takes its reports with it), and the rest are only hints.
-void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
-  constexpr size_t kCollidersAhead = 8, kListenersAhead = 4;
-  const size_t n = events.size();
-  if (i + kCollidersAhead < n) {
-    const PhysicsEvent& e = events[i + kCollidersAhead];
-    detail::PrefetchLines(e.a, 3);
-    detail::PrefetchLines(e.b, 3);
+// A hint holds one of the core's few line-fill slots until its line is in, and
+// with the slots full the walk waits: so only lines a report reads are asked
+// for, each once. Inlined into the walk, as every report runs it.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchForDispatch(size_t i) const {
+  constexpr size_t kCollidersAhead = 16, kListingsAhead = 8, kListenersAhead = 4;
+  const size_t left = events.size() - i;
+  const PhysicsEvent* e = events.data() + i;
+  if (left > kCollidersAhead) {
+    PrefetchDelivery(*e[kCollidersAhead].a);
+    PrefetchDelivery(*e[kCollidersAhead].b);
   }
-  if (i + kListenersAhead < n) {
-    const PhysicsEvent& e = events[i + kListenersAhead];
-    PrefetchListeners(*e.a);
-    PrefetchListeners(*e.b);
+  if (left > kListingsAhead) {
+    PrefetchListing(*e[kListingsAhead].a);
+    PrefetchListing(*e[kListingsAhead].b);
+  }
+  if (left > kListenersAhead) {
+    PrefetchListeners(*e[kListenersAhead].a, *e[kListenersAhead].b);
+    PrefetchListeners(*e[kListenersAhead].b, *e[kListenersAhead].a);
   }
 }
 
-// What Deliver reads past the collider, and what a listener asking the
-// partner's object for a component reads of it.
-void PhysicsWorld::Impl::PrefetchListeners(const Collider& c) {
-  detail::PrefetchLines(c.soleListener_, c.soleListener_ ? 2 : 0);
-  detail::PrefetchLines(&c.sceneObject().components(), 2);
-  if (c.listenersBody_) detail::PrefetchLines(&c.listenersBody_->components(), 1);
+// The bytes of a collider a delivery reads: its object pointer and listener
+// fields, from offset 24 to 64, on one line or two.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchDelivery(const Collider& c) {
+  const char* bytes = reinterpret_cast<const char*>(&c);
+  detail::PrefetchLines(bytes + 24, 1);
+  detail::PrefetchLines(bytes + 63, 1);
+}
+
+// What Deliver reads past the collider: its listener and, for the usual
+// listener that asks the partner's object for a component, what that lookup
+// reads.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchListeners(const Collider& c,
+                                                                          const Collider& partner) {
+  if (const Behaviour* sole = c.soleListener_) {
+    detail::PrefetchLines(sole, 2);
+    partner.sceneObject().PrefetchLookup();
+  }
+}
+
+// On a collider's first report of a dispatch, what ListListeners compares:
+// the rest of the collider and the versions of its object and its body's.
+// Asked for further ahead, as the objects are reached through the collider.
+[[gnu::always_inline]] inline void PhysicsWorld::Impl::PrefetchListing(const Collider& c) const {
+  if (c.listenersSerial_ == dispatchSerial) [[likely]]
+    return;
+  const char* bytes = reinterpret_cast<const char*>(&c);
+  detail::PrefetchLines(bytes + 64, 2);
+  detail::PrefetchLines(bytes + sizeof(Collider) - 1, 1);
+  c.sceneObject().PrefetchLookup();
+  if (c.listenersBody_) c.listenersBody_->PrefetchLookup();
 }
 
 void PhysicsWorld::Impl::DispatchAll() {

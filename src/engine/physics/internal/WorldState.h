@@ -43,8 +43,15 @@ inline ColliderProxy* ProxyOf(const btCollisionObject* o) { return static_cast<C
 
 // Starts loading `lines` cache lines from `p`: a hint for walks over objects
 // that lie apart in memory. Nothing is read, so a stale address is harmless.
+// The empty asm marks the hint as an effect: GCC counts a prefetch as none,
+// judged a function that only prefetches (PrefetchForDispatch) free of
+// effects and dropped every call to it.
 inline void PrefetchLines(const void* p, int lines) {
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(p) + 64 * i);
+  for (int i = 0; i < lines; ++i) {
+    const char* line = static_cast<const char*>(p) + 64 * i;
+    __builtin_prefetch(line);
+    asm volatile("" : : "r"(line));
+  }
 }
 
 inline int ClampLayer(int layer) { return layer >= 0 && layer < LayerMask::kLayerCount ? layer : 0; }
@@ -212,7 +219,9 @@ struct PhysicsWorld::Impl {
   void Dispatch(const PhysicsEvent& e);
   void DispatchStay(const PhysicsEvent& e);
   void PrefetchForDispatch(size_t i) const;
-  static void PrefetchListeners(const Collider& c);
+  static void PrefetchDelivery(const Collider& c);
+  static void PrefetchListeners(const Collider& c, const Collider& partner);
+  void PrefetchListing(const Collider& c) const;
   void DispatchAll();
 
   // ---- queries (WorldQueries.cpp) ----
