@@ -5,7 +5,7 @@
 //     other, so that they see, chase and shoot across the gap with the game's
 //     bolts; only the front ranks come within range of an enemy;
 //   - squads: squads of 2 x 2 soldiers of the two teams in a checkerboard,
-//     4 units apart, in a hall (four walls, a ceiling 12 units up and a slab
+//     4 units apart, in a hall (four walls, a ceiling 8 units up and a slab
 //     just under the floor, all on the wall layer, where bolts end), so that
 //     nearly every soldier has an enemy in range and about half as many
 //     bolts as soldiers are in flight at 100, 1,000 and 5,000.
@@ -84,8 +84,8 @@ enum class Formation { Blocks, Squads };
 // to walk its patrol and chase without crowding into the next squad.
 constexpr int kSquadSide = 2;
 constexpr float kSquadGap = 4.0f;
-constexpr float kCeiling = 12.0f;
-constexpr int kWaves = 48;
+constexpr float kCeiling = 8.0f;
+constexpr int kWaves = 180;
 constexpr float kWallMargin = 6.0f;
 
 struct Battle {
@@ -130,9 +130,9 @@ struct Battle {
     Walls(width + 2.0f * kWallMargin, depth + 2.0f * kWallMargin);
     Ground(width + 2.0f * kWallMargin, depth + 2.0f * kWallMargin);
     Hall(width + 2.0f * kWallMargin, depth + 2.0f * kWallMargin);
-    // Soldiers come in waves one frame apart, over one gun's cooldown, so
-    // that the weapons' timers, started as each soldier comes, do not fire
-    // all in the same frame.
+    // Soldiers come in waves one frame apart, over 3 s (a rifle's burst and
+    // pause, several gun cooldowns), so that the weapons' timers, started as
+    // each soldier comes, spread their shots over the frames.
     for (int wave = 0; wave < kWaves; ++wave) {
       for (int i = wave; i < soldiers; i += kWaves) {
         const int squad = i / perSquad, member = i % perSquad;
