@@ -32,8 +32,17 @@ void RecordingAudioSink::Update(int voice, float gain, float pan) {
   }
 }
 
+// Each voice is noted once. The voices this sink handed out are told apart
+// by a flag each, since a long run with a crowd firing stops thousands.
 void RecordingAudioSink::Stop(int voice) {
-  if (std::find(stopped_.begin(), stopped_.end(), voice) == stopped_.end()) stopped_.push_back(voice);
+  if (voice < 1 || voice > next_) {
+    if (std::find(stopped_.begin(), stopped_.end(), voice) == stopped_.end()) stopped_.push_back(voice);
+    return;
+  }
+  if (stoppedFlags_.size() <= static_cast<size_t>(voice)) stoppedFlags_.resize(static_cast<size_t>(next_) + 1);
+  if (stoppedFlags_[static_cast<size_t>(voice)]) return;
+  stoppedFlags_[static_cast<size_t>(voice)] = true;
+  stopped_.push_back(voice);
 }
 
 int RecordingAudioSink::CountOf(const std::string& path) const {
@@ -44,6 +53,7 @@ int RecordingAudioSink::CountOf(const std::string& path) const {
 void RecordingAudioSink::Clear() {
   starts_.clear();
   stopped_.clear();
+  stoppedFlags_.clear();
 }
 
 }  // namespace nox

@@ -41,6 +41,7 @@ class RecordingAudioSink final : public AudioSink {
  private:
   std::vector<Played> starts_;
   std::vector<int> stopped_;
+  std::vector<bool> stoppedFlags_;  // by voice, for the voices handed out
   int next_ = 0;
   bool paused_ = false;
 };
