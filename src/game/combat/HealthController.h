@@ -21,16 +21,19 @@ class HealthController : public nox::Behaviour {
   using GenericEntityEvent = nox::Multicast<>;
   using FloatEntityEvent = nox::Multicast<float, nox::Vector3>;
 
+  // First, beside the component's own fields: target finders read the team
+  // (and their choice the alive flag) for every fighter in their volume
+  // every physics step.
+  int32_t Team = 0;
+  bool Alive = false;
+  float MaxHealth = 0.0f;
+  float Health = 0.0f;
+  float invincTime = 0.0f;
+  bool destroyOnDeath = false;
   GenericEntityEvent OnDeath;
   FloatEntityEvent OnDamage;
   FloatEntityEvent OnDamageDealt;
   std::string SpecialName;
-  int32_t Team = 0;
-  float MaxHealth = 0.0f;
-  float Health = 0.0f;
-  bool Alive = false;
-  float invincTime = 0.0f;
-  bool destroyOnDeath = false;
 
   // Every health component that has started and not yet been destroyed, in
   // the engine it lives in (a registry per engine, so separate engines never
