@@ -155,13 +155,23 @@ void Engine::RunStarts() {
 void Engine::CallList(List list) {
   std::vector<Behaviour*>& v = lists_[list];
   const size_t n = v.size();  // behaviours added during the walk wait for the next frame
-  // Behaviours lie apart in memory: in a long list each call's first load
-  // (its class's table) is started a few behaviours ahead. Only a hint; a
-  // short list stays in the cache from frame to frame.
-  constexpr size_t kAhead = 4, kPrefetchFrom = 256;
-  const size_t prefetchEnd = n >= kPrefetchFrom ? n - kAhead : 0;
+  // Behaviours lie apart in memory: in a long list each behaviour's first
+  // two lines (its class's table and the fields after the base) start
+  // loading kAhead behaviours ahead, and kNear ahead, with those loaded, a
+  // class that says so starts loading what its call reads through its
+  // references. Only hints; a short list stays in the cache from frame to frame.
+  constexpr size_t kAhead = 8, kNear = 4, kPrefetchFrom = 256;
+  const size_t farEnd = n >= kPrefetchFrom ? n - kAhead : 0;
+  const size_t nearEnd = n >= kPrefetchFrom ? n - kNear : 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i < prefetchEnd) __builtin_prefetch(v[i + kAhead]);
+    if (i < farEnd) {
+      const char* far = reinterpret_cast<const char*>(v[i + kAhead]);
+      __builtin_prefetch(far);
+      __builtin_prefetch(far + 64);
+    }
+    if (i < nearEnd)
+      if (const Behaviour* near = v[i + kNear]; near && (near->callbackMask_ & Behaviour::kPrefetchFrame))
+        near->PrefetchFrame();
     Behaviour* b = v[i];
     if (!b) continue;
     try {
@@ -200,6 +210,10 @@ void Engine::ReportError(const Component* c, const char* callback, std::exceptio
 // ---------------------------------------------------------------------------
 // Lifecycle bookkeeping
 // ---------------------------------------------------------------------------
+// The flag Behaviour's constructor sets gives dynamic_cast's answer
+// without a walk of the class hierarchy, for objects made and removed every frame.
+static Behaviour* AsBehaviour(Component& c) { return c.isBehaviour() ? static_cast<Behaviour*>(&c) : nullptr; }
+
 void Engine::Activate(Component& c) {
   SceneObject& o = *c.object_;
   if (!o.activeInHierarchy_) return;
@@ -211,7 +225,7 @@ void Engine::Activate(Component& c) {
   if (!c.enabled_ || c.enabledCalled_ || !o.activeInHierarchy_) return;
   c.enabledCalled_ = true;
   Guard(c, "OnEnable", [&c] { c.OnEnable(); });
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(c);
   if (!b || !c.enabledCalled_) return;
   if (b->started_) {
     AddToLists(*b);
@@ -223,7 +237,7 @@ void Engine::Activate(Component& c) {
 }
 
 void Engine::Deactivate(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(c);
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
     if (b) RemoveFromLists(*b);
@@ -271,6 +285,7 @@ void Engine::CompactLists() {
 
 void Engine::OnComponentAdded(Component& c) {
   SceneObject& o = *c.object_;
+  c.engine_ = this;
   if (batchDepth_ > 0) {
     if (!o.batchRecorded_) {
       o.batchRecorded_ = true;
@@ -487,7 +502,7 @@ void Engine::DestroyNow(SceneObject& object) {
   for (size_t k = from; k < to; ++k)
     for (size_t i = 0; i < subtree_[k]->components_.size(); ++i) {
       Component& c = *subtree_[k]->components_[i];
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) RemoveFromLists(*b);
+      if (auto* b = AsBehaviour(c)) RemoveFromLists(*b);
       if (c.awoken_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
   subtree_.resize(from);
@@ -508,7 +523,7 @@ void Engine::DestroyComponentNow(Component& c) {
   o.activeInHierarchy_ = false;  // so routines end with the component
   Deactivate(c);
   o.activeInHierarchy_ = wasActive;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = AsBehaviour(c)) {
     routines_.StopAll(*b);
     RemoveFromLists(*b);
   }

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
@@ -8,6 +9,7 @@
 
 namespace nox {
 class Animator;
+class AnimatorController;
 class Collider;
 class Material;
 class NavMeshAgent;
@@ -47,6 +49,7 @@ class EnemyController : public nox::Behaviour {
 
   void Start() override;
   void Update() override;
+  void PrefetchFrame() const override;
   void VisitFields(nox::FieldVisitor& v) override;
   bool Call(std::string_view method, const nox::CallArg& arg) override;
 
@@ -55,4 +58,8 @@ class EnemyController : public nox::Behaviour {
   void OnDeathReaction();
 
   nox::Ref<nox::NavMeshAgent> agent;
+  // The walking flag's place in the controller it was found in (held, so
+  // a new controller can never pass for it), to skip the search by name.
+  nox::AssetRef<nox::AnimatorController> movementController_;
+  int movementIndex_ = -1;
 };
