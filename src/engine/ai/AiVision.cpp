@@ -57,11 +57,10 @@ Transform* AiVision::FindVisibleTarget() const {
     const AiTarget& t = world.targets()[static_cast<size_t>(index)];
     Transform* candidate = t.transform.get();
     if (!candidate || !candidate->sceneObject().activeInHierarchy()) continue;
+    if (!world.IsHostile(viewer, static_cast<size_t>(index))) continue;
     float d = Vector3::Distance(here, candidate->position());
     bool better = !best || t.priority > bestPriority || (t.priority == bestPriority && d < bestDistance);
-    // Hostility is asked only of a target that would win: it reads the
-    // target's side, which nothing else here touches.
-    if (!better || !world.IsHostile(viewer, static_cast<size_t>(index)) || !CanSee(*candidate, t.aimHeight)) continue;
+    if (!better || !CanSee(*candidate, t.aimHeight)) continue;
     best = candidate;
     bestPriority = t.priority;
     bestDistance = d;

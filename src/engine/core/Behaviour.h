@@ -39,7 +39,6 @@ class Behaviour : public Component {
     kTriggerStay = 1u << 15,
     kTriggerExit = 1u << 16,
     kCollisionEnter = 1u << 17,
-    kPrefetchFrame = 1u << 18,
   };
 
   Behaviour() : Component(true) {}
@@ -59,11 +58,6 @@ class Behaviour : public Component {
   virtual void OnBeginDrag(const PointerEventData&) {}
   virtual void OnDrag(const PointerEventData&) {}
   virtual void OnEndDrag(const PointerEventData&) {}
-  // Starts loading what the next frame call reads beyond the behaviour
-  // itself (its references' targets), for the engine's walk over a long
-  // list, a few behaviours ahead of the call. Only a hint: it must change
-  // nothing and read nothing but the behaviour's own fields.
-  virtual void PrefetchFrame() const {}
 
   // Starts a routine on this behaviour; its first step runs before this returns.
   RoutineHandle StartRoutine(Routine routine);
@@ -110,8 +104,6 @@ unsigned CallbackMaskOf() {
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerExit), TriggerFn>) m |= Behaviour::kTriggerExit;
     if constexpr (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Behaviour::*)(const Collision&)>)
       m |= Behaviour::kCollisionEnter;
-    if constexpr (!std::is_same_v<decltype(&T::PrefetchFrame), void (Behaviour::*)() const>)
-      m |= Behaviour::kPrefetchFrame;
     return m;
   }
 }

@@ -155,23 +155,13 @@ void Engine::RunStarts() {
 void Engine::CallList(List list) {
   std::vector<Behaviour*>& v = lists_[list];
   const size_t n = v.size();  // behaviours added during the walk wait for the next frame
-  // Behaviours lie apart in memory: in a long list each behaviour's first
-  // two lines (its class's table and the fields after the base) start
-  // loading kAhead behaviours ahead, and kNear ahead, with those loaded, a
-  // class that says so starts loading what its call reads through its
-  // references. Only hints; a short list stays in the cache from frame to frame.
-  constexpr size_t kAhead = 8, kNear = 4, kPrefetchFrom = 256;
-  const size_t farEnd = n >= kPrefetchFrom ? n - kAhead : 0;
-  const size_t nearEnd = n >= kPrefetchFrom ? n - kNear : 0;
+  // Behaviours lie apart in memory: in a long list each call's first load
+  // (its class's table) is started a few behaviours ahead. Only a hint; a
+  // short list stays in the cache from frame to frame.
+  constexpr size_t kAhead = 4, kPrefetchFrom = 256;
+  const size_t prefetchEnd = n >= kPrefetchFrom ? n - kAhead : 0;
   for (size_t i = 0; i < n; ++i) {
-    if (i < farEnd) {
-      const char* far = reinterpret_cast<const char*>(v[i + kAhead]);
-      __builtin_prefetch(far);
-      __builtin_prefetch(far + 64);
-    }
-    if (i < nearEnd)
-      if (const Behaviour* near = v[i + kNear]; near && (near->callbackMask_ & Behaviour::kPrefetchFrame))
-        near->PrefetchFrame();
+    if (i < prefetchEnd) __builtin_prefetch(v[i + kAhead]);
     Behaviour* b = v[i];
     if (!b) continue;
     try {

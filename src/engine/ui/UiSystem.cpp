@@ -78,24 +78,9 @@ void UiSystem::BeginFrame() {
   RoutePointer();
 }
 
-// A crowd has a world canvas per mark, each lying apart in memory with its
-// object: the walk starts loading a canvas kAhead ahead and, kNear ahead
-// with that canvas loaded, the line of its object's child list. Only hints.
-static void PrefetchCanvases(const std::vector<Canvas*>& items, size_t at) {
-  constexpr size_t kAhead = 8, kNear = 4, kFrom = 64;
-  if (items.size() < kFrom) return;
-  if (at + kAhead < items.size()) __builtin_prefetch(items[at + kAhead]);
-  if (at + kNear < items.size())
-    if (const Canvas* near = items[at + kNear]) __builtin_prefetch(&near->sceneObject().transform().children());
-}
-
 void UiSystem::Layout() {
   const Screen& screen = engine_.screen();
-  const std::vector<Canvas*>& items = canvases_.items();
-  size_t at = 0;  // the walk's place in items (a walk leaves every slot where it is)
-  canvases_.ForEach([&](Canvas& c) {
-    while (at < items.size() && items[at] != &c) ++at;
-    PrefetchCanvases(items, at);
+  canvases_.ForEach([&screen](Canvas& c) {
     // A world canvas (a mark over each fighter) is placed like any object:
     // only what it holds is laid out, and most hold nothing.
     if (!c.worldSpace) c.FitScreen(screen.width, screen.height, screen.safeAreaKnown ? &screen.safeArea : nullptr);

@@ -71,11 +71,6 @@ void EnemyController::Update() {
   else body.SetBool("movement", moving);
 }
 
-void EnemyController::PrefetchFrame() const {
-  agent.Prefetch();
-  animator.Prefetch();
-}
-
 void EnemyController::OnDamage(float, nox::Vector3 hitPoint) {
   FighterBody::Damage(*animator, HC->Alive, bloodTemplate, hitPoint);
 }

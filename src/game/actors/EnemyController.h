@@ -49,7 +49,6 @@ class EnemyController : public nox::Behaviour {
 
   void Start() override;
   void Update() override;
-  void PrefetchFrame() const override;
   void VisitFields(nox::FieldVisitor& v) override;
   bool Call(std::string_view method, const nox::CallArg& arg) override;
 

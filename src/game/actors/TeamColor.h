@@ -28,7 +28,6 @@ class TeamColor : public nox::Behaviour {
 
   void Awake() override;
   void LateUpdate() override;
-  void PrefetchFrame() const override { health_.Prefetch(); }
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:

@@ -26,7 +26,6 @@ class HitFlash : public nox::Behaviour {
 
   void Start() override;
   void Update() override;
-  void PrefetchFrame() const override { health_.Prefetch(); }
   void OnDisable() override;
   void OnDestroy() override;
   void VisitFields(nox::FieldVisitor& v) override;

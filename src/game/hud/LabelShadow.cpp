@@ -40,8 +40,3 @@ void LabelShadow::VisitFields(nox::FieldVisitor& v) {
   v.Field("shadow", shadow, nox::kFieldRequired);
   v.Field("offset", offset, nox::FieldRange{0.0f, 10.0f});
 }
-
-void LabelShadow::PrefetchFrame() const {
-  source.Prefetch();
-  shadow.Prefetch();
-}

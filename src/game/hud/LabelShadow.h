@@ -19,7 +19,6 @@ class Label;
 class LabelShadow : public nox::Behaviour {
  public:
   void LateUpdate() override;
-  void PrefetchFrame() const override;
   void VisitFields(nox::FieldVisitor& v) override;
 
  private:
