@@ -64,12 +64,14 @@ class Component : public Object {
   friend class Engine;
   Engine& ObjectEngine() const;
 
-  SceneObject* object_ = nullptr;
-  Engine* engine_ = nullptr;  // the object's engine, noted once the engine hears of the component
+  // The flags first: they fill the padding after Object's own flag, so the
+  // engine pointer costs a component no bytes.
   bool isBehaviour_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  SceneObject* object_ = nullptr;
+  Engine* engine_ = nullptr;  // the object's engine, noted once the engine hears of the component
 };
 
 }  // namespace nox
