@@ -92,20 +92,11 @@ AiWorld::Viewer AiWorld::ViewerOf(const SceneObject& viewer) const {
   return {&viewer, rule_.hostile ? rule_.viewerSide(viewer) : nullptr};
 }
 
-bool AiWorld::IsHostile(const Viewer& viewer, size_t index) {
-  const SceneObject& target = targets_[index].transform->sceneObject();
-  if (viewer.object == &target) return false;
-  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index, target));
-  return !hostility_ || hostility_(*viewer.object, target);
-}
-
-const Component* AiWorld::TargetSide(size_t index, const SceneObject& target) {
+const Component* AiWorld::FindTargetSide(size_t index, const SceneObject& target) {
   TargetCache& c = cache_[index];
-  if (!c.sideKnown || c.componentsVersion != target.componentsVersion()) {
-    c.side = rule_.targetSide(target);
-    c.componentsVersion = target.componentsVersion();
-    c.sideKnown = true;
-  }
+  c.side = rule_.targetSide(target);
+  c.componentsVersion = target.componentsVersion();
+  c.sideKnown = true;
   return c.side;
 }
 

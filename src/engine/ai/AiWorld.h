@@ -8,6 +8,7 @@
 #include "engine/ai/LineOfSight.h"
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
 
 namespace nox {
 
@@ -105,6 +106,7 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
   void SettleMoved();
   void Unwatch();
   const Component* TargetSide(size_t index, const SceneObject& target);
+  const Component* FindTargetSide(size_t index, const SceneObject& target);
 
   std::vector<AiTarget> targets_;
   std::vector<TargetCache> cache_;
@@ -122,5 +124,20 @@ class AiWorld final : public EngineSystem, private Transform::Watcher {
   std::vector<AiVision*> visions_;
   std::vector<Ref<AiVision>> alerting_;
 };
+
+// Inlined into the look's walk over the targets near a viewer: it runs once
+// for each of them.
+inline bool AiWorld::IsHostile(const Viewer& viewer, size_t index) {
+  const SceneObject& target = targets_[index].transform->sceneObject();
+  if (viewer.object == &target) return false;
+  if (rule_.hostile) return rule_.hostile(viewer.side, TargetSide(index, target));
+  return !hostility_ || hostility_(*viewer.object, target);
+}
+
+inline const Component* AiWorld::TargetSide(size_t index, const SceneObject& target) {
+  const TargetCache& c = cache_[index];
+  if (c.sideKnown && c.componentsVersion == target.componentsVersion()) return c.side;
+  return FindTargetSide(index, target);
+}
 
 }  // namespace nox

@@ -115,6 +115,15 @@ void Animator::SetInteger(std::string_view name, int value) {
   if (int i = Parameter(name); i >= 0) values_[static_cast<size_t>(i)] = static_cast<float>(value);
 }
 
+int Animator::ParameterIndex(std::string_view name) const { return controller_ ? controller_->FindParameter(name) : -1; }
+
+void Animator::SetBoolAt(int index, bool value) {
+  if (!controller_ || index < 0) return;
+  // As Parameter does: values the loader's controller has not laid out yet count from their defaults.
+  if (values_.size() != controller_->parameters.size()) ResetParameters();
+  if (static_cast<size_t>(index) < values_.size()) values_[static_cast<size_t>(index)] = value ? 1.0f : 0.0f;
+}
+
 bool Animator::GetBool(std::string_view name) const {
   int i = Parameter(name);
   return i >= 0 && values_[static_cast<size_t>(i)] != 0.0f;

@@ -45,6 +45,12 @@ class Animator : public Component {
   bool GetBool(std::string_view name) const;  // triggers read as set or not
   float GetFloat(std::string_view name) const;
   int GetInteger(std::string_view name) const;
+  // A parameter's place in the controller, for a caller that sets it every
+  // frame without a search by name: -1 when the controller has none of that
+  // name (or there is no controller). Valid while the controller stays.
+  int ParameterIndex(std::string_view name) const;
+  // SetBool by the place ParameterIndex gave for the running controller.
+  void SetBoolAt(int index, bool value);
 
   // Jumps to a state at once, without a cross-fade.
   void Play(std::string_view state, float normalizedTime = 0.0f);

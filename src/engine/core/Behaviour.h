@@ -41,6 +41,8 @@ class Behaviour : public Component {
     kCollisionEnter = 1u << 17,
   };
 
+  Behaviour() : Component(true) {}
+
   virtual void Start() {}
   virtual void FixedUpdate() {}
   virtual void Update() {}

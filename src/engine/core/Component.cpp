@@ -9,7 +9,7 @@ namespace nox {
 
 Transform& Component::transform() const { return object_->transform(); }
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::ObjectEngine() const { return object_->engine(); }
 
 void Component::SetEnabled(bool value) {
   if (enabled_ == value) return;

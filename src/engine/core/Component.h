@@ -22,7 +22,9 @@ class Component : public Object {
 
   SceneObject& sceneObject() const { return *object_; }
   Transform& transform() const;
-  Engine& engine() const;
+  // Per-frame callers read the engine from the component itself, without a
+  // trip to the object (a cache line of its own in a crowd).
+  Engine& engine() const { return engine_ ? *engine_ : ObjectEngine(); }
 
   // Engine-internal lifecycle, called for every component (behaviours
   // forward them to the game's virtual callbacks). Awake runs once, when the
@@ -38,6 +40,8 @@ class Component : public Object {
   void SetEnabled(bool value);
   // True when enabled and its object is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // True for every Behaviour: its constructor says so.
+  bool isBehaviour() const { return isBehaviour_; }
 
   // The component's design values, visited for loading, validation and dumps.
   virtual void VisitFields(FieldVisitor&) {}
@@ -51,14 +55,23 @@ class Component : public Object {
 
  protected:
   Component() = default;
+  // For Behaviour's constructor, so the engine's lifecycle walks tell
+  // behaviours apart without a dynamic_cast.
+  explicit Component(bool isBehaviour) : isBehaviour_(isBehaviour) {}
 
  private:
   friend class SceneObject;
   friend class Engine;
-  SceneObject* object_ = nullptr;
+  Engine& ObjectEngine() const;
+
+  // The flags first: they fill the padding after Object's own flag, so the
+  // engine pointer costs a component no bytes.
+  bool isBehaviour_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  SceneObject* object_ = nullptr;
+  Engine* engine_ = nullptr;  // the object's engine, noted once the engine hears of the component
 };
 
 }  // namespace nox

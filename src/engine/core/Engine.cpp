@@ -200,6 +200,10 @@ void Engine::ReportError(const Component* c, const char* callback, std::exceptio
 // ---------------------------------------------------------------------------
 // Lifecycle bookkeeping
 // ---------------------------------------------------------------------------
+// The flag Behaviour's constructor sets gives dynamic_cast's answer
+// without a walk of the class hierarchy, for objects made and removed every frame.
+static Behaviour* AsBehaviour(Component& c) { return c.isBehaviour() ? static_cast<Behaviour*>(&c) : nullptr; }
+
 void Engine::Activate(Component& c) {
   SceneObject& o = *c.object_;
   if (!o.activeInHierarchy_) return;
@@ -211,7 +215,7 @@ void Engine::Activate(Component& c) {
   if (!c.enabled_ || c.enabledCalled_ || !o.activeInHierarchy_) return;
   c.enabledCalled_ = true;
   Guard(c, "OnEnable", [&c] { c.OnEnable(); });
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(c);
   if (!b || !c.enabledCalled_) return;
   if (b->started_) {
     AddToLists(*b);
@@ -223,7 +227,7 @@ void Engine::Activate(Component& c) {
 }
 
 void Engine::Deactivate(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = AsBehaviour(c);
   if (c.enabledCalled_) {
     c.enabledCalled_ = false;
     if (b) RemoveFromLists(*b);
@@ -271,6 +275,7 @@ void Engine::CompactLists() {
 
 void Engine::OnComponentAdded(Component& c) {
   SceneObject& o = *c.object_;
+  c.engine_ = this;
   if (batchDepth_ > 0) {
     if (!o.batchRecorded_) {
       o.batchRecorded_ = true;
@@ -487,7 +492,7 @@ void Engine::DestroyNow(SceneObject& object) {
   for (size_t k = from; k < to; ++k)
     for (size_t i = 0; i < subtree_[k]->components_.size(); ++i) {
       Component& c = *subtree_[k]->components_[i];
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) RemoveFromLists(*b);
+      if (auto* b = AsBehaviour(c)) RemoveFromLists(*b);
       if (c.awoken_) Guard(c, "OnDestroy", [&c] { c.OnDestroy(); });
     }
   subtree_.resize(from);
@@ -508,7 +513,7 @@ void Engine::DestroyComponentNow(Component& c) {
   o.activeInHierarchy_ = false;  // so routines end with the component
   Deactivate(c);
   o.activeInHierarchy_ = wasActive;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = AsBehaviour(c)) {
     routines_.StopAll(*b);
     RemoveFromLists(*b);
   }

@@ -29,12 +29,13 @@ class Object {
   // the end of the frame).
   bool destroyRequested() const { return destroyRequested_; }
 
- protected:
-  friend class Engine;
-  bool destroyRequested_ = false;
-
  private:
   LifeBlock* life_;
+
+ protected:
+  friend class Engine;
+  // Last, so that a derived class's first small fields fill the padding after it.
+  bool destroyRequested_ = false;
 };
 
 }  // namespace nox

@@ -58,7 +58,17 @@ void EnemyController::Start() {
 }
 
 void EnemyController::Update() {
-  if (nox::NavMeshAgent* a = agent.get()) animator->SetBool("movement", a->velocity().magnitude() > 0.0f);
+  nox::NavMeshAgent* a = agent.get();
+  if (!a) return;
+  nox::Animator& body = *animator;
+  const bool moving = a->velocity().magnitude() > 0.0f;
+  if (body.runtimeAnimatorController().get() != movementController_.get()) {
+    movementController_ = body.runtimeAnimatorController();
+    movementIndex_ = body.ParameterIndex("movement");
+  }
+  // A controller without the flag still gets the by-name call, which warns once.
+  if (movementIndex_ >= 0) body.SetBoolAt(movementIndex_, moving);
+  else body.SetBool("movement", moving);
 }
 
 void EnemyController::OnDamage(float, nox::Vector3 hitPoint) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
@@ -8,6 +9,7 @@
 
 namespace nox {
 class Animator;
+class AnimatorController;
 class Collider;
 class Material;
 class NavMeshAgent;
@@ -55,4 +57,8 @@ class EnemyController : public nox::Behaviour {
   void OnDeathReaction();
 
   nox::Ref<nox::NavMeshAgent> agent;
+  // The walking flag's place in the controller it was found in (held, so
+  // a new controller can never pass for it), to skip the search by name.
+  nox::AssetRef<nox::AnimatorController> movementController_;
+  int movementIndex_ = -1;
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "EnemyFixture.h"
 #include "engine/render/Material.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -219,6 +222,57 @@ TEST_F(EnemyTest, MovementFollowsTheAgentsSpeedUntilCapture) {
   agent.SetVelocity({1, 0, 0});
   Frame();
   EXPECT_FALSE(e.animator->GetBool("movement")) << "a captured enemy's flag is left alone";
+}
+
+// The flag's place is remembered per controller: a swapped controller with
+// the flag elsewhere, or without it, must neither keep writing the old place
+// nor stop warning about the missing name.
+TEST_F(EnemyTest, MovementFollowsAControllerSwap) {
+  NavMeshGeometry ground;
+  ground.AddGround({0, 0, 0}, {20, 20});
+  ASSERT_TRUE(NavigationSystem::Of(engine).Build(ground).ok());
+  Enemy e = MakeEnemy({-5, 0, 0});
+  auto& agent = e.object().AddComponent<NavMeshAgent>();
+  agent.SetVelocity({0.5f, 0, 0});
+  Frame();
+  ASSERT_TRUE(e.animator->GetBool("movement"));
+
+  struct Case {
+    const char* what;
+    std::vector<const char*> parameters;
+  };
+  const Case cases[] = {
+      {"the flag first", {"movement", "damage", "death"}},
+      {"the flag after others", {"shot", "speed", "death", "movement"}},
+      {"no flag", {"damage", "death"}},
+      {"the flag again, one place", {"movement"}},
+  };
+  using T = AnimatorParameterType;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto controller = std::make_shared<AnimatorController>();
+    bool hasFlag = false;
+    for (const char* name : c.parameters) {
+      controller->parameters.push_back({name, std::string(name) == "movement" ? T::Bool : T::Trigger, 0.0f});
+      hasFlag = hasFlag || std::string(name) == "movement";
+    }
+    controller->states.push_back({"Idle", {}, 1.0f});
+    const size_t warnings = engine.log().Count(LogLevel::Warning);
+    e.animator->SetRuntimeAnimatorController(controller);
+    Frames(3);
+    EXPECT_EQ(e.animator->GetBool("movement"), hasFlag);
+    for (const char* name : c.parameters) {
+      if (std::string(name) == "movement") continue;
+      EXPECT_FALSE(e.animator->GetBool(name)) << name << " is left alone";
+    }
+    // The missing name is reported once (by the frame's set, not by each frame).
+    EXPECT_EQ(engine.log().Count(LogLevel::Warning), warnings + (hasFlag ? 0u : 1u));
+    agent.SetVelocity({});
+    Frame();
+    EXPECT_FALSE(e.animator->GetBool("movement"));
+    agent.SetVelocity({0.5f, 0, 0});
+  }
+  EXPECT_EQ(Errors(), 0u);
 }
 
 TEST_F(EnemyTest, PhysicsOffAndOn) {
