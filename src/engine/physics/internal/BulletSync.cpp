@@ -70,14 +70,18 @@ namespace {
 // How far ahead the applying walk starts loading a moved collider's Bullet
 // object and trigger entry, which lie apart in memory.
 constexpr size_t kAppliedAhead = 8;
+// From how many colliders on the pass loads records ahead.
+constexpr size_t kHintedColliders = 256;
 }  // namespace
 
 void PhysicsWorld::Impl::SyncAll() {
   const size_t n = proxies.size();
   updates.resize(n);
-  pool().For(n, PassGrain(), [this](size_t begin, size_t end) {
+  // As in report delivery, a short walk's records stay in the cache.
+  const bool ahead = n >= kHintedColliders;
+  pool().For(n, PassGrain(), [this, ahead](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
-      PrefetchForSync(i, end);
+      if (ahead) PrefetchForSync(i, end);
       PlanSync(*proxies[i], updates[i]);
     }
   });

@@ -196,11 +196,19 @@ void PhysicsWorld::Impl::Dispatch(const PhysicsEvent& e) {
   if (c.listenersBody_) c.listenersBody_->PrefetchLookup();
 }
 
+namespace {
+// From how many reports on the walk loads what they read ahead.
+constexpr size_t kHintedReports = 256;
+}  // namespace
+
 void PhysicsWorld::Impl::DispatchAll() {
   dispatching = true;
   ++dispatchSerial;
+  // A short list's colliders and listeners stay in the cache from step to
+  // step, and hints there would only cost their instructions.
+  const bool ahead = events.size() >= kHintedReports;
   for (size_t i = 0; i < events.size(); ++i) {
-    PrefetchForDispatch(i);
+    if (ahead) PrefetchForDispatch(i);
     PhysicsEvent e = events[i];  // a report may add leaves, moving the list
     if (e.kind == PhysicsEvent::kTriggerStay) [[likely]]
       DispatchStay(e);
