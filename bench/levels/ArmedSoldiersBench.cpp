@@ -34,16 +34,12 @@
 // colliders, trigger candidate pairs, trigger overlaps and reports.
 // Run it under `perf record -g` to split the frame into its systems.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <vector>
@@ -65,6 +61,7 @@
 #include "game/combat/HealthController.h"
 
 #include "support/BenchAllocations.h"
+#include "support/BenchMemory.h"
 
 namespace {
 
@@ -307,22 +304,11 @@ void BM_ArmedSquadsCounted(benchmark::State& state) { Counted(state, Formation::
 BENCHMARK(BM_ArmedSquadsCounted)->ArgsProduct({{100, 1000}, {60, 120}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArmedSquadsCounted)->ArgsProduct({{5000}, {10, 20}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-double ResidentMiB() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakResidentMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 // Resident memory of the squads' battle after the warm-up and two more
 // seconds of fighting. The peak covers all the process ran before, so run
 // one case per process for its own, e.g. --benchmark_filter='BM_ArmedSquadsMemory/5000'.
 void BM_ArmedSquadsMemory(benchmark::State& state) {
+  using nox::bench::HeapMiB, nox::bench::PeakResidentMiB, nox::bench::ResidentMiB;
   const double before = ResidentMiB();
   for (auto _ : state) {
     Battle battle(static_cast<int>(state.range(0)), 1, Formation::Squads);
@@ -330,7 +316,7 @@ void BM_ArmedSquadsMemory(benchmark::State& state) {
     battle.engine.RunSeconds(5.0f, kFrame);
     state.counters["resident_MiB"] = ResidentMiB();
     state.counters["added_MiB"] = ResidentMiB() - before;
-    state.counters["heap_MiB"] = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+    state.counters["heap_MiB"] = HeapMiB();
     state.counters["peak_MiB"] = PeakResidentMiB();
     state.counters["bolts"] = static_cast<double>(battle.engine.FindObjectsOfType<Bolt>().size());
   }

@@ -4,29 +4,15 @@
 // own peak, e.g. --benchmark_filter='BM_Memory/5000'. Run from the
 // repository root.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <fstream>
 
 #include "FirstLevelFrameBench.h"
+#include "support/BenchMemory.h"
 
 namespace {
 
-double ResidentMiB() {
-  long pages = 0, resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakResidentMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
-double HeapMiB() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+using nox::bench::HeapMiB;
+using nox::bench::PeakResidentMiB;
+using nox::bench::ResidentMiB;
 
 void BM_Memory(benchmark::State& state) {
   const int fighters = static_cast<int>(state.range(0));
