@@ -656,7 +656,7 @@ bool Animator::AsksForIK() {
     ikScanVersion_ = sceneObject().componentsVersion();
     hasIKListener_ = false;
     for (const auto& c : sceneObject().components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) hasIKListener_ = hasIKListener_ || b->Handles(Behaviour::kAnimatorIK);
+      if (auto* b = AsBehaviour(*c)) hasIKListener_ = hasIKListener_ || b->Handles(Behaviour::kAnimatorIK);
   }
   return hasIKListener_;
 }
@@ -666,7 +666,7 @@ void Animator::RunIK() {
   const auto& components = sceneObject().components();
   bool asked = false;
   for (size_t i = 0; i < components.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    auto* b = AsBehaviour(*components[i]);
     if (!b || !b->Handles(Behaviour::kAnimatorIK) || !b->isActiveAndEnabled()) continue;
     if (!asked)
       for (IKGoal& g : ik_) g.positionWeight = g.rotationWeight = 0.0f;

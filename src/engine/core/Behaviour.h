@@ -108,4 +108,8 @@ unsigned CallbackMaskOf() {
   }
 }
 
+// The component as a behaviour, or nullptr: the flag Behaviour's constructor
+// sets answers without dynamic_cast's walk of the class hierarchy.
+inline Behaviour* AsBehaviour(Component& c) { return c.isBehaviour() ? static_cast<Behaviour*>(&c) : nullptr; }
+
 }  // namespace nox

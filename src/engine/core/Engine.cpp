@@ -200,10 +200,6 @@ void Engine::ReportError(const Component* c, const char* callback, std::exceptio
 // ---------------------------------------------------------------------------
 // Lifecycle bookkeeping
 // ---------------------------------------------------------------------------
-// The flag Behaviour's constructor sets gives dynamic_cast's answer
-// without a walk of the class hierarchy, for objects made and removed every frame.
-static Behaviour* AsBehaviour(Component& c) { return c.isBehaviour() ? static_cast<Behaviour*>(&c) : nullptr; }
-
 void Engine::Activate(Component& c) {
   SceneObject& o = *c.object_;
   if (!o.activeInHierarchy_) return;

@@ -34,7 +34,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void PrepareBehaviour(Component& c, unsigned callbackMask) {
-  if (c.isBehaviour()) static_cast<Behaviour&>(c).callbackMask_ = callbackMask;
+  if (Behaviour* b = AsBehaviour(c)) b->callbackMask_ = callbackMask;
 }
 
 }  // namespace nox

@@ -43,7 +43,7 @@ void HitTree(Transform& t, Vector2 p, bool root, SceneObject*& hit) {
 SceneObject* HandlerFor(SceneObject* hit, unsigned callback) {
   for (Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
     for (const auto& c : t->sceneObject().components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->Handles(callback) && b->isActiveAndEnabled())
+      if (auto* b = AsBehaviour(*c); b && b->Handles(callback) && b->isActiveAndEnabled())
         return &t->sceneObject();
   return nullptr;
 }
@@ -96,7 +96,7 @@ void UiSystem::Send(SceneObject* target, unsigned callback, void (Behaviour::*fn
   Ref<SceneObject> alive(target);
   const auto& components = target->components();
   for (size_t i = 0; i < components.size() && alive; ++i) {
-    auto* b = dynamic_cast<Behaviour*>(components[i].get());
+    auto* b = AsBehaviour(*components[i]);
     if (!b || !b->Handles(callback) || !b->isActiveAndEnabled()) continue;
     engine_.Guard(*b, "pointer event", [&] { (b->*fn)(data_); });
   }

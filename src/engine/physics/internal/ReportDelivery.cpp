@@ -8,19 +8,6 @@
 
 namespace nox {
 
-// Whether a component is a behaviour, remembered per class in a small
-// direct-mapped table: a dynamic_cast per component per report was a
-// quarter of a crowded step.
-Behaviour* PhysicsWorld::Impl::AsBehaviour(Component* c) {
-  const std::type_info* type = &typeid(*c);
-  TypeSlot& slot = behaviourTypes[(reinterpret_cast<uintptr_t>(type) >> 4) % behaviourTypes.size()];
-  if (slot.type != type) {
-    slot.type = type;
-    slot.isBehaviour = dynamic_cast<Behaviour*>(c) != nullptr;
-  }
-  return slot.isBehaviour ? static_cast<Behaviour*>(c) : nullptr;
-}
-
 namespace {
 
 // The behaviours of a collider's object that override a physics callback,
@@ -65,7 +52,7 @@ void PhysicsWorld::Impl::ListListeners(Collider& c) {
   c.soleListener_ = nullptr;
   auto add = [&](const SceneObject& o) {
     for (const auto& comp : o.components()) {
-      Behaviour* b = AsBehaviour(comp.get());
+      Behaviour* b = AsBehaviour(*comp);
       if (!b || !(b->callbackMask() & kPhysicsCallbacks)) continue;
       c.listenerMask_ |= b->callbackMask();
       if (!c.soleListener_ && c.listeners_.empty()) {

@@ -10,11 +10,9 @@
 // PhysicsWorld.cpp is the facade that runs them in a step's order. Internal
 // to the physics library.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -212,7 +210,6 @@ struct PhysicsWorld::Impl {
   static Vector3 StartVelocity(const ColliderProxy& p);
 
   // ---- reports (ReportDelivery.cpp) ----
-  Behaviour* AsBehaviour(Component* c);
   void ListListeners(Collider& c);
   template <class F>
   void Deliver(Collider& receiver, unsigned callbackBit, const char* callback, F&& call);
@@ -277,11 +274,6 @@ struct PhysicsWorld::Impl {
   bool dispatching = false;
   uint64_t dispatchSerial = 0;
 
-  struct TypeSlot {
-    const std::type_info* type = nullptr;
-    bool isBehaviour = false;
-  };
-  std::array<TypeSlot, 64> behaviourTypes{};
   std::vector<PoseUpdate, detail::NoInitAllocator<PoseUpdate>> updates;  // per collider, in the sync passes
   std::vector<ColliderProxy*> candidates;  // query scratch
   std::vector<detail::RayScratch> rayScratch;  // a ray batch's, one per slice
