@@ -22,7 +22,10 @@ endfunction()
 function(nox_sanitize target)
   if(NOX_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    # Not position-independent: the sanitizers' check records hold millions of
+    # pointers, and as relocations they would add about 50 MB to each test
+    # executable.
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined -no-pie)
   endif()
 endfunction()
 
