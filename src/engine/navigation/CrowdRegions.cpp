@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/WorkerPool.h"
@@ -237,8 +238,9 @@ void CrowdRegions::MoveAcross(NavMeshAgent& agent) {
   if (moved >= 0) agent.MoveTo(r.crowd, moved, region);
 }
 
-CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a) {
+CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a, int order) {
   Ghost g{};
+  g.order = order;
   dtVcopy(g.pos, a.npos);
   dtVcopy(g.vel, a.vel);
   dtVcopy(g.dvel, a.dvel);
@@ -254,8 +256,17 @@ void CrowdRegions::ClearGhosts() {
   }
 }
 
-void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
-  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
+void CrowdRegions::ExportGhosts(int region) {
+  Region& r = regions_[static_cast<size_t>(region)];
+  r.outgoing.clear();
+  r.farOutgoing = false;
+  for (int i = 0; i < r.capacity; ++i) {
+    const dtCrowdAgent* a = r.crowd->getAgent(i);
+    if (a->active && a->params.userData) ExportAgent(*static_cast<const NavMeshAgent*>(a->params.userData), r);
+  }
+}
+
+void CrowdRegions::ExportAgent(const NavMeshAgent& agent, Region& from) {
   const float reach = kStay + settings_.regionBorder;
   const float size = settings_.regionSize;
   const dtCrowdAgent* entry = agent.crowdEntry();
@@ -271,14 +282,42 @@ void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
   const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
   // Most agents stand inside their own region's cell, away from its edges.
   if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == agent.crowdRegion()) return;
+  // An agent stays within a unit of its region, so it stands in the
+  // region's cell or one next to it, unless its move to another region
+  // failed (no room).
+  if (std::abs(cx - from.cell % columns_) > 1 || std::abs(cz - from.cell / columns_) > 1) from.farOutgoing = true;
   for (int nz = z0; nz <= z1; ++nz)
     for (int nx = x0; nx <= x1; ++nx) {
       const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
       if (region < 0 || region == agent.crowdRegion()) continue;
-      Region& r = regions_[static_cast<size_t>(region)];
+      const Region& r = regions_[static_cast<size_t>(region)];
       if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
-        r.ghosts.push_back(CopyOf(*entry));
+        from.outgoing.push_back({region, CopyOf(*entry, agent.registrySlot)});
     }
+}
+
+void CrowdRegions::ImportGhosts(int region, bool fromAll) {
+  Region& r = regions_[static_cast<size_t>(region)];
+  r.ghosts.clear();
+  auto take = [&r, region](const Region& from) {
+    for (const Outgoing& o : from.outgoing)
+      if (o.to == region) r.ghosts.push_back(o.ghost);
+  };
+  if (fromAll) {
+    for (const Region& from : regions_) take(from);
+  } else {
+    // Agents stand in their region's cell or one next to it and are copied
+    // only into the regions of the cells next to where they stand: every
+    // copy comes from a region within two cells.
+    const int cx = r.cell % columns_, cz = r.cell / columns_;
+    for (int nz = std::max(0, cz - 2); nz <= std::min(rows_ - 1, cz + 2); ++nz)
+      for (int nx = std::max(0, cx - 2); nx <= std::min(columns_ - 1, cx + 2); ++nx) {
+        const int from = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
+        if (from >= 0 && from != region) take(regions_[static_cast<size_t>(from)]);
+      }
+  }
+  // An agent has at most one copy in a region, so the order is total.
+  std::sort(r.ghosts.begin(), r.ghosts.end(), [](const Ghost& a, const Ghost& b) { return a.order < b.order; });
 }
 
 void CrowdRegions::MakeRoom(Region& r) {
@@ -320,7 +359,7 @@ void CrowdRegions::ShowSpareGhosts(Region& r, bool shown) {
     r.ghostSlots[i].entry->active = shown;
 }
 
-void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
+void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents, bool planTurns, Written* written) {
   WriteGhosts(r);
   ShowSpareGhosts(r, false);
   r.crowd->update(dt, nullptr);
@@ -328,28 +367,26 @@ void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
   if (!finishAgents) return;
   for (int i = 0; i < r.capacity; ++i) {
     const dtCrowdAgent* a = r.crowd->getAgent(i);
-    if (a->active && a->params.userData) static_cast<NavMeshAgent*>(a->params.userData)->AfterRegionStep(dt);
+    if (!a->active || !a->params.userData) continue;
+    auto& agent = *static_cast<NavMeshAgent*>(a->params.userData);
+    const NavMeshAgent::RegionWrite w = agent.AfterRegionStep(dt, planTurns, written != nullptr);
+    if (!written) continue;
+    Written& note = written[agent.registrySlot];
+    note.written = w != NavMeshAgent::RegionWrite::Left;
+    note.watcher = w == NavMeshAgent::RegionWrite::ToTell ? agent.transform().watcher() : nullptr;
+    note.tag = note.watcher ? agent.transform().watchTag() : 0;
   }
 }
 
-void CrowdRegions::BeginStep() {
-  ClearGhosts();
-  regionsAtBegin_ = regions_.size();
-}
+void CrowdRegions::BeginStep() { ClearGhosts(); }
 
 void CrowdRegions::Note(NavMeshAgent& agent) {
   if (agent.crowdRegion() < 0) return;
   MoveAcross(agent);
-  GatherGhosts(agent);
+  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
 }
 
-void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
-  if (regions_.size() != regionsAtBegin_) {
-    ClearGhosts();
-    for (const NavMeshAgent* agent : agents)
-      if (agent->crowdRegion() >= 0) GatherGhosts(*agent);
-  }
-  for (Region& r : regions_) MakeRoom(r);
+void CrowdRegions::Step(WorkerPool& pool, float dt, bool planTurns, Written* written) {
   order_.resize(regions_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
   // The busiest first, so the last to finish is a small one. The order
@@ -359,12 +396,26 @@ void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& po
   });
   size_t busy = 0;
   while (busy < order_.size() && regions_[static_cast<size_t>(order_[busy])].owned > 0) ++busy;
+  // Every region's copies are taken before any region steps; a region
+  // without agents has nobody to see copies and never steps.
+  pool.For(busy, 1, [this](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) ExportGhosts(order_[i]);
+  });
   // With workers the arrivals and the turns toward the new velocities are
   // worked out in the region tasks too; on one thread the write-back does
   // them, in one walk.
   const bool finishAgents = pool.threads() > 1;
-  pool.For(busy, 1, [this, dt, finishAgents](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) StepRegion(regions_[static_cast<size_t>(order_[i])], dt, finishAgents);
+  if (!finishAgents || !planTurns) written = nullptr;
+  bool fromAll = false;
+  for (size_t i = 0; i < busy; ++i) fromAll = fromAll || regions_[static_cast<size_t>(order_[i])].farOutgoing;
+  pool.For(busy, 1, [this, dt, finishAgents, planTurns, written, fromAll](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const int region = order_[i];
+      ImportGhosts(region, fromAll);
+      Region& r = regions_[static_cast<size_t>(region)];
+      MakeRoom(r);
+      StepRegion(r, dt, finishAgents, planTurns, written);
+    }
   });
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/Transform.h"
 #include "engine/navigation/NavMeshBuildSettings.h"
 
 class dtCrowd;
@@ -51,17 +52,29 @@ class CrowdRegions {
   static bool Release(NavMeshAgent& agent, dtCrowd& single);
   // A step is BeginStep, then Note for each agent in registry order, then
   // Step with the same agents. Note moves an agent that crossed a border
-  // and notes where it is copied, so the caller's walk over its agents
+  // and counts it with its region, so the caller's walk over its agents
   // before the step does it too, right after the agent's own parameters
-  // and warps. A move changes no other agent's copies: it may only grow the
+  // and warps. A move changes no other agent's state: it may only grow the
   // crowd it joins, whose agents keep their state (and their later
   // parameters and warps come out the same in the new crowd), or make a
-  // new region, which may take copies of agents noted before it was there;
-  // Step then notes them again.
+  // new region. The border copies are taken in Step, on the workers, once
+  // every agent has been noted.
   void BeginStep();
   void Note(NavMeshAgent& agent);
-  // Refreshes the border copies and steps every region, shared out over `pool`.
-  void Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt);
+  // What a region's task left to the write-back for one agent, by registry
+  // slot: its pose written, with the watcher of its root to tell (null:
+  // none to tell), or the agent's own write-back still to do.
+  struct Written {
+    Transform::Watcher* watcher;
+    int tag;
+    bool written;
+  };
+  // Refreshes the border copies and steps every region, shared out over
+  // `pool`. With workers the tasks check their agents' arrivals and, with
+  // `planTurns`, work out their turns; with `written` too (the write-back
+  // may be shared, as NavMeshAgent::AfterRegionStep says) they write their
+  // agents' poses and note each agent there.
+  void Step(WorkerPool& pool, float dt, bool planTurns, Written* written);
 
   int regionCount() const { return static_cast<int>(regions_.size()); }
   int ghostCount() const;
@@ -71,6 +84,12 @@ class CrowdRegions {
   struct Ghost {
     float pos[3], vel[3], dvel[3];
     float radius, height;
+    int order;  // the owner's registry slot: a region's copies go in registry order
+  };
+  // A copy of one of a region's agents for the region `to`.
+  struct Outgoing {
+    int to;
+    Ghost ghost;
   };
   // A crowd slot kept for border copies; its entry stays put for the crowd's life.
   struct GhostSlot {
@@ -85,18 +104,25 @@ class CrowdRegions {
     int owned = 0;
     std::vector<GhostSlot> ghostSlots;
     std::vector<Ghost> ghosts;  // this step's, in registry order
+    std::vector<Outgoing> outgoing;  // this step's copies of its agents for other regions
+    bool farOutgoing = false;        // one of them for a region more than two cells away
   };
 
   int CellAt(float x, float z) const;
   int RegionOfCell(int cell);
   bool Grow(Region& region, int need);
   void MoveAcross(NavMeshAgent& agent);
-  static Ghost CopyOf(const dtCrowdAgent& agent);
+  static Ghost CopyOf(const dtCrowdAgent& agent, int order);
   void ClearGhosts();
-  // Counts a placed agent of a region and notes its copies for this step.
-  void GatherGhosts(const NavMeshAgent& agent);
+  // The copies of a region's own agents that other regions take this step.
+  // Each region's task makes its own before any region steps.
+  void ExportGhosts(int region);
+  void ExportAgent(const NavMeshAgent& agent, Region& from);
+  // A region's copies of the others' agents, from the exports of the
+  // regions near it, or of all when some agent is far from its region.
+  void ImportGhosts(int region, bool fromAll);
   void MakeRoom(Region& region);
-  static void StepRegion(Region& region, float dt, bool finishAgents);
+  static void StepRegion(Region& region, float dt, bool finishAgents, bool planTurns, Written* written);
   static void WriteGhosts(Region& region);
   static void ShowSpareGhosts(Region& region, bool shown);
 
@@ -107,7 +133,6 @@ class CrowdRegions {
   std::vector<int> regionOfCell_;  // -1 where no region was made yet
   std::vector<Region> regions_;
   std::vector<int> order_;  // regions by owned agents, largest first
-  std::size_t regionsAtBegin_ = 0;
 };
 
 }  // namespace nox
