@@ -262,15 +262,14 @@ void CrowdRegions::ExportGhosts(int region) {
   r.farOutgoing = false;
   for (int i = 0; i < r.capacity; ++i) {
     const dtCrowdAgent* a = r.crowd->getAgent(i);
-    if (a->active && a->params.userData) ExportAgent(*static_cast<const NavMeshAgent*>(a->params.userData), r);
+    if (a->active && a->params.userData) ExportAgent(*a, region, r);
   }
 }
 
-void CrowdRegions::ExportAgent(const NavMeshAgent& agent, Region& from) {
+void CrowdRegions::ExportAgent(const dtCrowdAgent& entry, int own, Region& from) {
   const float reach = kStay + settings_.regionBorder;
   const float size = settings_.regionSize;
-  const dtCrowdAgent* entry = agent.crowdEntry();
-  const float* p = entry->npos;
+  const float* p = entry.npos;
   // CellAt's column and row.
   const int cx = ClampedCell((p[0] - originX_) / size, columns_);
   const int cz = ClampedCell((p[2] - originZ_) / size, rows_);
@@ -281,7 +280,7 @@ void CrowdRegions::ExportAgent(const NavMeshAgent& agent, Region& from) {
   const int x0 = std::max(0, lx < reach ? cx - 1 : cx), x1 = std::min(columns_ - 1, lx > size - reach ? cx + 1 : cx);
   const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
   // Most agents stand inside their own region's cell, away from its edges.
-  if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == agent.crowdRegion()) return;
+  if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == own) return;
   // An agent stays within a unit of its region, so it stands in the
   // region's cell or one next to it, unless its move to another region
   // failed (no room).
@@ -289,10 +288,13 @@ void CrowdRegions::ExportAgent(const NavMeshAgent& agent, Region& from) {
   for (int nz = z0; nz <= z1; ++nz)
     for (int nx = x0; nx <= x1; ++nx) {
       const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
-      if (region < 0 || region == agent.crowdRegion()) continue;
+      if (region < 0 || region == own) continue;
       const Region& r = regions_[static_cast<size_t>(region)];
-      if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
-        from.outgoing.push_back({region, CopyOf(*entry, agent.registrySlot)});
+      const bool near =
+          p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach;
+      if (!near) continue;
+      const int order = static_cast<const NavMeshAgent*>(entry.params.userData)->registrySlot;
+      from.outgoing.push_back({region, CopyOf(entry, order)});
     }
 }
 

@@ -117,7 +117,8 @@ class CrowdRegions {
   // The copies of a region's own agents that other regions take this step.
   // Each region's task makes its own before any region steps.
   void ExportGhosts(int region);
-  void ExportAgent(const NavMeshAgent& agent, Region& from);
+  // One agent of the region `own` (its crowd entry, whose user data is the agent).
+  void ExportAgent(const dtCrowdAgent& entry, int own, Region& from);
   // A region's copies of the others' agents, from the exports of the
   // regions near it, or of all when some agent is far from its region.
   void ImportGhosts(int region, bool fromAll);
