@@ -252,24 +252,16 @@ CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a, int order) {
 void CrowdRegions::ClearGhosts() {
   for (Region& r : regions_) {
     r.ghosts.clear();
+    // A region left without agents exports nothing this step.
+    for (std::vector<Outgoing>& bucket : r.outgoing) bucket.clear();
     r.owned = 0;
   }
 }
 
-void CrowdRegions::ExportGhosts(int region) {
-  Region& r = regions_[static_cast<size_t>(region)];
-  r.outgoing.clear();
-  r.farOutgoing = false;
-  for (int i = 0; i < r.capacity; ++i) {
-    const dtCrowdAgent* a = r.crowd->getAgent(i);
-    if (a->active && a->params.userData) ExportAgent(*a, region, r);
-  }
-}
-
-void CrowdRegions::ExportAgent(const dtCrowdAgent& entry, int own, Region& from) {
+template <class F>
+void CrowdRegions::ForEachCopy(const float* p, int own, F&& copyInto) const {
   const float reach = kStay + settings_.regionBorder;
   const float size = settings_.regionSize;
-  const float* p = entry.npos;
   // CellAt's column and row.
   const int cx = ClampedCell((p[0] - originX_) / size, columns_);
   const int cz = ClampedCell((p[2] - originZ_) / size, rows_);
@@ -281,43 +273,61 @@ void CrowdRegions::ExportAgent(const dtCrowdAgent& entry, int own, Region& from)
   const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
   // Most agents stand inside their own region's cell, away from its edges.
   if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == own) return;
-  // An agent stays within a unit of its region, so it stands in the
-  // region's cell or one next to it, unless its move to another region
-  // failed (no room).
-  if (std::abs(cx - from.cell % columns_) > 1 || std::abs(cz - from.cell / columns_) > 1) from.farOutgoing = true;
   for (int nz = z0; nz <= z1; ++nz)
     for (int nx = x0; nx <= x1; ++nx) {
       const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
       if (region < 0 || region == own) continue;
       const Region& r = regions_[static_cast<size_t>(region)];
-      const bool near =
-          p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach;
-      if (!near) continue;
-      const int order = static_cast<const NavMeshAgent*>(entry.params.userData)->registrySlot;
-      from.outgoing.push_back({region, CopyOf(entry, order)});
+      if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
+        copyInto(region);
     }
 }
 
-void CrowdRegions::ImportGhosts(int region, bool fromAll) {
+void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
+  const dtCrowdAgent& entry = *agent.crowdEntry();
+  ForEachCopy(entry.npos, agent.crowdRegion(), [this, &entry, &agent](int region) {
+    regions_[static_cast<size_t>(region)].ghosts.push_back(CopyOf(entry, agent.registrySlot));
+  });
+}
+
+int CrowdRegions::BucketFor(const Region& from, const Region& to) const {
+  const int dx = to.cell % columns_ - from.cell % columns_, dz = to.cell / columns_ - from.cell / columns_;
+  if (std::abs(dx) > 2 || std::abs(dz) > 2) return kFarBucket;
+  return (dz + 2) * 5 + dx + 2;
+}
+
+void CrowdRegions::ExportGhosts(int region) {
+  Region& r = regions_[static_cast<size_t>(region)];
+  for (int i = 0; i < r.capacity; ++i) {
+    const dtCrowdAgent* a = r.crowd->getAgent(i);
+    if (!a->active || !a->params.userData) continue;
+    ForEachCopy(a->npos, region, [this, a, &r](int to) {
+      const int order = static_cast<const NavMeshAgent*>(a->params.userData)->registrySlot;
+      r.outgoing[static_cast<size_t>(BucketFor(r, regions_[static_cast<size_t>(to)]))].push_back({to, CopyOf(*a, order)});
+    });
+  }
+}
+
+void CrowdRegions::ImportGhosts(int region, bool fromFar) {
   Region& r = regions_[static_cast<size_t>(region)];
   r.ghosts.clear();
-  auto take = [&r, region](const Region& from) {
-    for (const Outgoing& o : from.outgoing)
-      if (o.to == region) r.ghosts.push_back(o.ghost);
-  };
-  if (fromAll) {
-    for (const Region& from : regions_) take(from);
-  } else {
-    // Agents stand in their region's cell or one next to it and are copied
-    // only into the regions of the cells next to where they stand: every
-    // copy comes from a region within two cells.
-    const int cx = r.cell % columns_, cz = r.cell / columns_;
-    for (int nz = std::max(0, cz - 2); nz <= std::min(rows_ - 1, cz + 2); ++nz)
-      for (int nx = std::max(0, cx - 2); nx <= std::min(columns_ - 1, cx + 2); ++nx) {
-        const int from = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
-        if (from >= 0 && from != region) take(regions_[static_cast<size_t>(from)]);
-      }
-  }
+  // An agent stays within a unit of its region, so it stands in the
+  // region's cell or one next to it, and is copied only into the regions of
+  // the cells next to where it stands: nearly every copy comes from a
+  // region within two cells, in the bucket for this one. The others (an
+  // agent whose move to another region found no room) wait in far buckets.
+  const int cx = r.cell % columns_, cz = r.cell / columns_;
+  for (int nz = std::max(0, cz - 2); nz <= std::min(rows_ - 1, cz + 2); ++nz)
+    for (int nx = std::max(0, cx - 2); nx <= std::min(columns_ - 1, cx + 2); ++nx) {
+      const int from = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
+      if (from < 0 || from == region) continue;
+      const Region& source = regions_[static_cast<size_t>(from)];
+      for (const Outgoing& o : source.outgoing[static_cast<size_t>(BucketFor(source, r))]) r.ghosts.push_back(o.ghost);
+    }
+  if (fromFar)
+    for (const Region& source : regions_)
+      for (const Outgoing& o : source.outgoing[kFarBucket])
+        if (o.to == region) r.ghosts.push_back(o.ghost);
   // An agent has at most one copy in a region, so the order is total.
   std::sort(r.ghosts.begin(), r.ghosts.end(), [](const Ghost& a, const Ghost& b) { return a.order < b.order; });
 }
@@ -380,15 +390,27 @@ void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents, bool planT
   }
 }
 
-void CrowdRegions::BeginStep() { ClearGhosts(); }
+void CrowdRegions::BeginStep(bool copiesInWalk) {
+  ClearGhosts();
+  copiesInWalk_ = copiesInWalk;
+  regionsAtBegin_ = regions_.size();
+}
 
 void CrowdRegions::Note(NavMeshAgent& agent) {
   if (agent.crowdRegion() < 0) return;
   MoveAcross(agent);
   ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
+  if (copiesInWalk_) GatherGhosts(agent);
 }
 
-void CrowdRegions::Step(WorkerPool& pool, float dt, bool planTurns, Written* written) {
+void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt, bool planTurns,
+                        Written* written) {
+  if (copiesInWalk_ && regions_.size() != regionsAtBegin_) {
+    // A region made during the walk may take copies of agents noted before it.
+    for (Region& r : regions_) r.ghosts.clear();
+    for (const NavMeshAgent* agent : agents)
+      if (agent->crowdRegion() >= 0) GatherGhosts(*agent);
+  }
   order_.resize(regions_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
   // The busiest first, so the last to finish is a small one. The order
@@ -398,22 +420,25 @@ void CrowdRegions::Step(WorkerPool& pool, float dt, bool planTurns, Written* wri
   });
   size_t busy = 0;
   while (busy < order_.size() && regions_[static_cast<size_t>(order_[busy])].owned > 0) ++busy;
-  // Every region's copies are taken before any region steps; a region
-  // without agents has nobody to see copies and never steps.
-  pool.For(busy, 1, [this](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) ExportGhosts(order_[i]);
-  });
+  // Without the walk, every region's task takes its copies before any
+  // region steps; a region without agents has nobody to see copies and
+  // never steps.
+  if (!copiesInWalk_)
+    pool.For(busy, 1, [this](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) ExportGhosts(order_[i]);
+    });
   // With workers the arrivals and the turns toward the new velocities are
   // worked out in the region tasks too; on one thread the write-back does
   // them, in one walk.
   const bool finishAgents = pool.threads() > 1;
   if (!finishAgents || !planTurns) written = nullptr;
-  bool fromAll = false;
-  for (size_t i = 0; i < busy; ++i) fromAll = fromAll || regions_[static_cast<size_t>(order_[i])].farOutgoing;
-  pool.For(busy, 1, [this, dt, finishAgents, planTurns, written, fromAll](size_t begin, size_t end) {
+  bool fromFar = false;
+  for (size_t i = 0; i < busy && !copiesInWalk_; ++i)
+    fromFar = fromFar || !regions_[static_cast<size_t>(order_[i])].outgoing[kFarBucket].empty();
+  pool.For(busy, 1, [this, dt, finishAgents, planTurns, written, fromFar](size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
       const int region = order_[i];
-      ImportGhosts(region, fromAll);
+      if (!copiesInWalk_) ImportGhosts(region, fromFar);
       Region& r = regions_[static_cast<size_t>(region)];
       MakeRoom(r);
       StepRegion(r, dt, finishAgents, planTurns, written);

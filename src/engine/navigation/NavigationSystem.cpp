@@ -274,7 +274,7 @@ void NavigationSystem::Animate(float dt) {
     // move between regions.
     const uint64_t parentChanges = Transform::parentChanges();
     bool roots = true;
-    regions_->BeginStep();
+    regions_->BeginStep(engine_.workers().threads() <= 1);
     for (size_t i = 0; i < agents_.size(); ++i) {
       PrefetchAhead(agents_, i);
       agents_[i]->BeforeCrowdUpdate();
@@ -284,7 +284,7 @@ void NavigationSystem::Animate(float dt) {
     shared = SharesWriteBack(roots, parentChanges);
     sharedWriteBack_ = shared;
     if (shared) written_.assign(agents_.size(), CrowdRegions::Written{nullptr, 0, false});
-    regions_->Step(engine_.workers(), dt, sharedObjects_ == 0, shared ? written_.data() : nullptr);
+    regions_->Step(agents_, engine_.workers(), dt, sharedObjects_ == 0, shared ? written_.data() : nullptr);
   } else {
     for (size_t i = 0; i < agents_.size(); ++i) {
       PrefetchAhead(agents_, i);
