@@ -273,8 +273,9 @@ void NavigationSystem::Animate(float dt) {
     // One walk before the step: each agent's parameters and warps, then its
     // move between regions.
     const uint64_t parentChanges = Transform::parentChanges();
-    bool roots = true;
-    regions_->BeginStep(engine_.workers().threads() <= 1);
+    const bool workers = engine_.workers().threads() > 1;
+    bool roots = workers;
+    regions_->BeginStep(!workers);
     for (size_t i = 0; i < agents_.size(); ++i) {
       PrefetchAhead(agents_, i);
       agents_[i]->BeforeCrowdUpdate();
@@ -306,8 +307,9 @@ bool NavigationSystem::SharesWriteBack(bool roots, uint64_t parentChanges) const
   // Each root's pose is written by the task of its region. A stale mark
   // from such a write must reach no other watcher, and no agent may write
   // or read a transform another task writes: every agent is a root, no two
-  // share an object, and no watched transform has a parent.
-  return engine_.workers().threads() > 1 && roots && sharedObjects_ == 0 && Transform::watchedChildren() == 0 &&
+  // share an object, and no watched transform has a parent. `roots` is
+  // false on one thread.
+  return roots && sharedObjects_ == 0 && Transform::watchedChildren() == 0 &&
          Transform::parentChanges() == parentChanges;
 }
 

@@ -89,8 +89,9 @@ class NavigationSystem final : public EngineSystem {
   void Split();
   void Join();
   // Whether this step's region tasks write their agents' poses (see
-  // NavMeshAgent::AfterRegionStep): `roots` when every agent walks a root
-  // object, `parentChanges` as Transform's count was before the walk.
+  // NavMeshAgent::AfterRegionStep): `roots` when there are workers and
+  // every agent walks a root object, `parentChanges` as Transform's count
+  // was before the walk.
   bool SharesWriteBack(bool roots, uint64_t parentChanges) const;
   void WriteBackShared(float dt);
   // Other registered agents on the agent's object.
