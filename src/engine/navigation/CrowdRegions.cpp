@@ -284,6 +284,7 @@ void CrowdRegions::ForEachCopy(const float* p, int own, F&& copyInto) const {
 }
 
 void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
+  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
   const dtCrowdAgent& entry = *agent.crowdEntry();
   ForEachCopy(entry.npos, agent.crowdRegion(), [this, &entry, &agent](int region) {
     regions_[static_cast<size_t>(region)].ghosts.push_back(CopyOf(entry, agent.registrySlot));
@@ -399,15 +400,15 @@ void CrowdRegions::BeginStep(bool copiesInWalk) {
 void CrowdRegions::Note(NavMeshAgent& agent) {
   if (agent.crowdRegion() < 0) return;
   MoveAcross(agent);
-  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
   if (copiesInWalk_) GatherGhosts(agent);
+  else ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
 }
 
 void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt, bool planTurns,
                         Written* written) {
   if (copiesInWalk_ && regions_.size() != regionsAtBegin_) {
     // A region made during the walk may take copies of agents noted before it.
-    for (Region& r : regions_) r.ghosts.clear();
+    ClearGhosts();
     for (const NavMeshAgent* agent : agents)
       if (agent->crowdRegion() >= 0) GatherGhosts(*agent);
   }

@@ -123,7 +123,8 @@ class CrowdRegions {
   // region `own` standing at `p`.
   template <class F>
   void ForEachCopy(const float* p, int own, F&& copyInto) const;
-  // Notes a placed agent's copies straight into the regions that take them.
+  // Counts a placed agent with its region and notes its copies straight
+  // into the regions that take them.
   void GatherGhosts(const NavMeshAgent& agent);
   int BucketFor(const Region& from, const Region& to) const;
   // The copies of a region's own agents that other regions take this step.
