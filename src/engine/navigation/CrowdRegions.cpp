@@ -304,7 +304,8 @@ void CrowdRegions::ExportGhosts(int region) {
     if (!a->active || !a->params.userData) continue;
     ForEachCopy(a->npos, region, [this, a, &r](int to) {
       const int order = static_cast<const NavMeshAgent*>(a->params.userData)->registrySlot;
-      r.outgoing[static_cast<size_t>(BucketFor(r, regions_[static_cast<size_t>(to)]))].push_back({to, CopyOf(*a, order)});
+      const int bucket = BucketFor(r, regions_[static_cast<size_t>(to)]);
+      r.outgoing[static_cast<size_t>(bucket)].push_back({to, CopyOf(*a, order)});
     });
   }
 }

@@ -226,7 +226,8 @@ TEST(CrowdRegionsTest, TangledAgentsWriteTheirPosesInAgentOrder) {
       w->AddCrossers(30);
       NavMeshAgent& first = *w->walkers.front().agent;
       child.transform().SetParent(&first.transform());
-      if (c.tangle == Tangle::TwoOnOneObject) first.sceneObject().AddComponent<NavMeshAgent>().SetDestination({0, 0, 0});
+      if (c.tangle == Tangle::TwoOnOneObject)
+        first.sceneObject().AddComponent<NavMeshAgent>().SetDestination({0, 0, 0});
       if (c.tangle == Tangle::WatchedChild) child.transform().SetWatcher(&childLog, -1);
     }
     for (int i = 0; i < 60 * 4; ++i) {
