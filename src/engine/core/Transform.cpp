@@ -107,6 +107,21 @@ void Transform::MarkStale() {
   for (Transform* c : children_) c->MarkStale();
 }
 
+bool Transform::SetLocalPoseUntold(const Vector3* position, const Quaternion* rotation) {
+  if (position) {
+    localPosition_ = *position;
+    ++version_;
+  }
+  if (rotation) {
+    localRotation_ = *rotation;
+    ++version_;
+  }
+  if ((!position && !rotation) || world_.stale) return false;
+  world_.stale = true;
+  for (Transform* c : children_) c->MarkStale();
+  return watcher_ != nullptr;
+}
+
 void Transform::SetPosition(Vector3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }

@@ -105,6 +105,15 @@ class Transform final : public Component {
   static size_t watchedChildren();
   static uint64_t parentChanges();
 
+  // For a pool writing many roots at once: sets the local position (when
+  // given, as SetLocalPosition does) and then the local rotation (when
+  // given, stored as given, as SetNormalizedLocalRotation does), with the
+  // same versions and stale marks, but leaves this transform's own watcher
+  // untold. True when it would have been told: the caller tells it later,
+  // in its own order. Only while watchedChildren() is 0, so no stale mark
+  // reaches another watcher.
+  bool SetLocalPoseUntold(const Vector3* position, const Quaternion* rotation);
+
   std::string TypeName() const override { return "Transform"; }
 
  private:

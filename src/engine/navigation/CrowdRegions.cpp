@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/WorkerPool.h"
@@ -237,8 +238,9 @@ void CrowdRegions::MoveAcross(NavMeshAgent& agent) {
   if (moved >= 0) agent.MoveTo(r.crowd, moved, region);
 }
 
-CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a) {
+CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a, int order) {
   Ghost g{};
+  g.order = order;
   dtVcopy(g.pos, a.npos);
   dtVcopy(g.vel, a.vel);
   dtVcopy(g.dvel, a.dvel);
@@ -250,16 +252,16 @@ CrowdRegions::Ghost CrowdRegions::CopyOf(const dtCrowdAgent& a) {
 void CrowdRegions::ClearGhosts() {
   for (Region& r : regions_) {
     r.ghosts.clear();
+    // A region left without agents exports nothing this step.
+    for (std::vector<Outgoing>& bucket : r.outgoing) bucket.clear();
     r.owned = 0;
   }
 }
 
-void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
-  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
+template <class F>
+void CrowdRegions::ForEachCopy(const float* p, int own, F&& copyInto) const {
   const float reach = kStay + settings_.regionBorder;
   const float size = settings_.regionSize;
-  const dtCrowdAgent* entry = agent.crowdEntry();
-  const float* p = entry->npos;
   // CellAt's column and row.
   const int cx = ClampedCell((p[0] - originX_) / size, columns_);
   const int cz = ClampedCell((p[2] - originZ_) / size, rows_);
@@ -270,15 +272,66 @@ void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
   const int x0 = std::max(0, lx < reach ? cx - 1 : cx), x1 = std::min(columns_ - 1, lx > size - reach ? cx + 1 : cx);
   const int z0 = std::max(0, lz < reach ? cz - 1 : cz), z1 = std::min(rows_ - 1, lz > size - reach ? cz + 1 : cz);
   // Most agents stand inside their own region's cell, away from its edges.
-  if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == agent.crowdRegion()) return;
+  if (x0 == x1 && z0 == z1 && regionOfCell_[static_cast<size_t>(cell)] == own) return;
   for (int nz = z0; nz <= z1; ++nz)
     for (int nx = x0; nx <= x1; ++nx) {
       const int region = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
-      if (region < 0 || region == agent.crowdRegion()) continue;
-      Region& r = regions_[static_cast<size_t>(region)];
+      if (region < 0 || region == own) continue;
+      const Region& r = regions_[static_cast<size_t>(region)];
       if (p[0] >= r.minX - reach && p[0] < r.maxX + reach && p[2] >= r.minZ - reach && p[2] < r.maxZ + reach)
-        r.ghosts.push_back(CopyOf(*entry));
+        copyInto(region);
     }
+}
+
+void CrowdRegions::GatherGhosts(const NavMeshAgent& agent) {
+  ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
+  const dtCrowdAgent& entry = *agent.crowdEntry();
+  ForEachCopy(entry.npos, agent.crowdRegion(), [this, &entry, &agent](int region) {
+    regions_[static_cast<size_t>(region)].ghosts.push_back(CopyOf(entry, agent.registrySlot));
+  });
+}
+
+int CrowdRegions::BucketFor(const Region& from, const Region& to) const {
+  const int dx = to.cell % columns_ - from.cell % columns_, dz = to.cell / columns_ - from.cell / columns_;
+  if (std::abs(dx) > 2 || std::abs(dz) > 2) return kFarBucket;
+  return (dz + 2) * 5 + dx + 2;
+}
+
+void CrowdRegions::ExportGhosts(int region) {
+  Region& r = regions_[static_cast<size_t>(region)];
+  for (int i = 0; i < r.capacity; ++i) {
+    const dtCrowdAgent* a = r.crowd->getAgent(i);
+    if (!a->active || !a->params.userData) continue;
+    ForEachCopy(a->npos, region, [this, a, &r](int to) {
+      const int order = static_cast<const NavMeshAgent*>(a->params.userData)->registrySlot;
+      const int bucket = BucketFor(r, regions_[static_cast<size_t>(to)]);
+      r.outgoing[static_cast<size_t>(bucket)].push_back({to, CopyOf(*a, order)});
+    });
+  }
+}
+
+void CrowdRegions::ImportGhosts(int region, bool fromFar) {
+  Region& r = regions_[static_cast<size_t>(region)];
+  r.ghosts.clear();
+  // An agent stays within a unit of its region, so it stands in the
+  // region's cell or one next to it, and is copied only into the regions of
+  // the cells next to where it stands: nearly every copy comes from a
+  // region within two cells, in the bucket for this one. The others (an
+  // agent whose move to another region found no room) wait in far buckets.
+  const int cx = r.cell % columns_, cz = r.cell / columns_;
+  for (int nz = std::max(0, cz - 2); nz <= std::min(rows_ - 1, cz + 2); ++nz)
+    for (int nx = std::max(0, cx - 2); nx <= std::min(columns_ - 1, cx + 2); ++nx) {
+      const int from = regionOfCell_[static_cast<size_t>(nz * columns_ + nx)];
+      if (from < 0 || from == region) continue;
+      const Region& source = regions_[static_cast<size_t>(from)];
+      for (const Outgoing& o : source.outgoing[static_cast<size_t>(BucketFor(source, r))]) r.ghosts.push_back(o.ghost);
+    }
+  if (fromFar)
+    for (const Region& source : regions_)
+      for (const Outgoing& o : source.outgoing[kFarBucket])
+        if (o.to == region) r.ghosts.push_back(o.ghost);
+  // An agent has at most one copy in a region, so the order is total.
+  std::sort(r.ghosts.begin(), r.ghosts.end(), [](const Ghost& a, const Ghost& b) { return a.order < b.order; });
 }
 
 void CrowdRegions::MakeRoom(Region& r) {
@@ -320,7 +373,7 @@ void CrowdRegions::ShowSpareGhosts(Region& r, bool shown) {
     r.ghostSlots[i].entry->active = shown;
 }
 
-void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
+void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents, bool planTurns, Written* written) {
   WriteGhosts(r);
   ShowSpareGhosts(r, false);
   r.crowd->update(dt, nullptr);
@@ -328,28 +381,38 @@ void CrowdRegions::StepRegion(Region& r, float dt, bool finishAgents) {
   if (!finishAgents) return;
   for (int i = 0; i < r.capacity; ++i) {
     const dtCrowdAgent* a = r.crowd->getAgent(i);
-    if (a->active && a->params.userData) static_cast<NavMeshAgent*>(a->params.userData)->AfterRegionStep(dt);
+    if (!a->active || !a->params.userData) continue;
+    auto& agent = *static_cast<NavMeshAgent*>(a->params.userData);
+    const NavMeshAgent::RegionWrite w = agent.AfterRegionStep(dt, planTurns, written != nullptr);
+    if (!written) continue;
+    Written& note = written[agent.registrySlot];
+    note.written = w != NavMeshAgent::RegionWrite::Left;
+    note.watcher = w == NavMeshAgent::RegionWrite::ToTell ? agent.transform().watcher() : nullptr;
+    note.tag = note.watcher ? agent.transform().watchTag() : 0;
   }
 }
 
-void CrowdRegions::BeginStep() {
+void CrowdRegions::BeginStep(bool copiesInWalk) {
   ClearGhosts();
+  copiesInWalk_ = copiesInWalk;
   regionsAtBegin_ = regions_.size();
 }
 
 void CrowdRegions::Note(NavMeshAgent& agent) {
   if (agent.crowdRegion() < 0) return;
   MoveAcross(agent);
-  GatherGhosts(agent);
+  if (copiesInWalk_) GatherGhosts(agent);
+  else ++regions_[static_cast<size_t>(agent.crowdRegion())].owned;
 }
 
-void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt) {
-  if (regions_.size() != regionsAtBegin_) {
+void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& pool, float dt, bool planTurns,
+                        Written* written) {
+  if (copiesInWalk_ && regions_.size() != regionsAtBegin_) {
+    // A region made during the walk may take copies of agents noted before it.
     ClearGhosts();
     for (const NavMeshAgent* agent : agents)
       if (agent->crowdRegion() >= 0) GatherGhosts(*agent);
   }
-  for (Region& r : regions_) MakeRoom(r);
   order_.resize(regions_.size());
   for (size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<int>(i);
   // The busiest first, so the last to finish is a small one. The order
@@ -359,12 +422,29 @@ void CrowdRegions::Step(const std::vector<NavMeshAgent*>& agents, WorkerPool& po
   });
   size_t busy = 0;
   while (busy < order_.size() && regions_[static_cast<size_t>(order_[busy])].owned > 0) ++busy;
+  // Without the walk, every region's task takes its copies before any
+  // region steps; a region without agents has nobody to see copies and
+  // never steps.
+  if (!copiesInWalk_)
+    pool.For(busy, 1, [this](size_t begin, size_t end) {
+      for (size_t i = begin; i < end; ++i) ExportGhosts(order_[i]);
+    });
   // With workers the arrivals and the turns toward the new velocities are
   // worked out in the region tasks too; on one thread the write-back does
   // them, in one walk.
   const bool finishAgents = pool.threads() > 1;
-  pool.For(busy, 1, [this, dt, finishAgents](size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) StepRegion(regions_[static_cast<size_t>(order_[i])], dt, finishAgents);
+  if (!finishAgents || !planTurns) written = nullptr;
+  bool fromFar = false;
+  for (size_t i = 0; i < busy && !copiesInWalk_; ++i)
+    fromFar = fromFar || !regions_[static_cast<size_t>(order_[i])].outgoing[kFarBucket].empty();
+  pool.For(busy, 1, [this, dt, finishAgents, planTurns, written, fromFar](size_t begin, size_t end) {
+    for (size_t i = begin; i < end; ++i) {
+      const int region = order_[i];
+      if (!copiesInWalk_) ImportGhosts(region, fromFar);
+      Region& r = regions_[static_cast<size_t>(region)];
+      MakeRoom(r);
+      StepRegion(r, dt, finishAgents, planTurns, written);
+    }
   });
 }
 

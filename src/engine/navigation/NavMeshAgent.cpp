@@ -118,10 +118,26 @@ void NavMeshAgent::ApplyParameters() {
   crowd_->updateAgentParameters(crowdIndex_, &params);
 }
 
+bool NavMeshAgent::FindNearest(Vector3 point, unsigned& ref, Vector3& onMesh) {
+  const uint64_t mesh = nav_->meshId();
+  if (mesh == 0 || nearest_.mesh != mesh || !SameBits(point, nearest_.point)) {
+    nearest_.point = point;
+    nearest_.mesh = mesh;
+    nav_->FindNearest(point, nearest_.ref, nearest_.onMesh);
+  }
+  ref = nearest_.ref;
+  if (ref) onMesh = nearest_.onMesh;
+  return ref != 0;
+}
+
 bool NavMeshAgent::RequestTarget() {
   unsigned ref = 0;
   Vector3 onMesh;
-  if (!nav_->FindNearest(destination_, ref, onMesh)) return false;
+  if (!FindNearest(destination_, ref, onMesh)) return false;
+  return RequestTarget(ref, onMesh);
+}
+
+bool NavMeshAgent::RequestTarget(unsigned ref, Vector3 onMesh) {
   arrived_ = false;
   closest_ = Mathf::Infinity;
   sinceCloser_ = 0.0f;
@@ -129,17 +145,15 @@ bool NavMeshAgent::RequestTarget() {
 }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
-  if (crowdAgent()) {
-    // A target off the mesh is refused and the agent walks on to the old one.
-    unsigned ref = 0;
-    Vector3 onMesh;
-    if (!nav_->FindNearest(target, ref, onMesh)) return false;
-  }
+  unsigned ref = 0;
+  Vector3 onMesh;
+  // A target off the mesh is refused and the agent walks on to the old one.
+  if (crowdAgent() && !FindNearest(target, ref, onMesh)) return false;
   destination_ = target;
   hasDestination_ = true;
   arrived_ = false;
   if (!crowdAgent()) return false;  // kept for when the agent joins the mesh
-  return stopped_ || RequestTarget();
+  return stopped_ || RequestTarget(ref, onMesh);
 }
 
 void NavMeshAgent::SetStopped(bool stopped) {
@@ -308,17 +322,35 @@ void NavMeshAgent::BeforeCrowdUpdate() {
   }
 }
 
-void NavMeshAgent::AfterRegionStep(float dt) {
-  if (!agent_) return;
+NavMeshAgent::RegionWrite NavMeshAgent::AfterRegionStep(float dt, bool planTurn, bool mayWrite) {
+  if (!agent_) return RegionWrite::Left;
   // An arrival only brakes the crowd entry (its desired velocity and
   // target), which neither the pose nor the turn reads: it may come first.
   CheckArrival(dt);
   arrivalChecked_ = true;
-  if (!updatePosition || !updateRotation || dt <= 0.0f) return;
+  if (!planTurn || !updatePosition || dt <= 0.0f) return RegionWrite::Left;
   const Transform& t = transform();
-  if (t.parent() != nullptr) return;
-  plannedTurnMoves_ = TurnFor(t.localRotation(), dt, plannedTurn_);
-  turnPlanned_ = true;
+  if (t.parent() != nullptr) return RegionWrite::Left;
+  if (updateRotation) {
+    plannedTurnMoves_ = TurnFor(t.localRotation(), dt, plannedTurn_);
+    turnPlanned_ = true;
+  }
+  if (!mayWrite) return RegionWrite::Left;
+  return WriteRootPoseUntold() ? RegionWrite::ToTell : RegionWrite::Written;
+}
+
+bool NavMeshAgent::WriteRootPoseUntold() {
+  Transform& t = transform();
+  const Vector3 p = ToVector(agent_->npos) + Vector3(0, baseOffset, 0);
+  const bool move = !SameBits(p, t.localPosition());
+  const bool turn = turnPlanned_ && plannedTurnMoves_;
+  // What SetRotation stores for a root.
+  const Quaternion q = turn ? plannedTurn_.normalized() : Quaternion{};
+  const bool tell = t.SetLocalPoseUntold(move ? &p : nullptr, turn ? &q : nullptr);
+  written_ = p;
+  writtenVersion_ = t.version();
+  turnPlanned_ = arrivalChecked_ = false;
+  return tell;
 }
 
 void NavMeshAgent::AfterCrowdUpdate(float dt) {

@@ -80,13 +80,21 @@ class NavMeshAgent final : public Component {
   // Hands the agent to another crowd (its state already copied there).
   void MoveTo(dtCrowd* crowd, int index, int region);
   void BeforeCrowdUpdate();
+  // What a region step left for the write-back: the pose written (Written,
+  // Told when it had been told to the transform's watcher), or Left for
+  // AfterCrowdUpdate to do.
+  enum class RegionWrite : unsigned char { Left, Written, ToTell };
   // Right after the agent's own crowd stepped: checks for arrival and, for
   // an agent on a root object (a child's turn reads its parents' world
   // poses), works out the turn that AfterCrowdUpdate then writes. Both come
   // out exactly as AfterCrowdUpdate would work them out, and touch only this
   // agent and its crowd entry, so the region crowds call this on their
-  // worker threads.
-  void AfterRegionStep(float dt);
+  // worker threads. The turn only with `planTurn`: while no other agent
+  // shares the object, whose write would come first on one thread. With
+  // `mayWrite` too (no transform below a root is watched, every agent is on
+  // a root) a root's pose is written here, all but the watcher's call,
+  // which the caller makes in agent order.
+  RegionWrite AfterRegionStep(float dt, bool planTurn, bool mayWrite);
   void AfterCrowdUpdate(float dt);
   dtCrowd* crowd() const { return crowd_; }
   // The agent's entry in its crowd; null while not placed.
@@ -108,7 +116,14 @@ class NavMeshAgent final : public Component {
   Applied Wanted() const { return {speed, acceleration, radius, height, avoidance}; }
   void ApplyParameters();
   bool RequestTarget();
+  bool RequestTarget(unsigned ref, Vector3 onMesh);
+  // The mesh's nearest polygon and point to `point`, as the navigation
+  // system's FindNearest gives them.
+  bool FindNearest(Vector3 point, unsigned& ref, Vector3& onMesh);
   void WritePose(Vector3 meshPoint, float dt, bool turnPlanned = false);
+  // WritePose of a root with its turn planned, leaving its watcher untold;
+  // true when the watcher is to be told.
+  bool WriteRootPoseUntold();
   // The turn toward the heading, or false when the agent stands.
   bool TurnFor(Quaternion from, float dt, Quaternion& turned) const;
   void TurnAlongVelocity(Transform& t, bool root, float dt);
@@ -121,6 +136,16 @@ class NavMeshAgent final : public Component {
   int crowdIndex_ = -1;
   int crowdRegion_ = -1;
   Applied applied_{};
+  // The last point FindNearest looked up and what the mesh gave for it
+  // (ref 0: nothing near). AI sets the same destination again and again (a
+  // target that stands still), and the same point on the same mesh always
+  // gives the same answer.
+  struct Nearest {
+    Vector3 point{}, onMesh{};
+    unsigned ref = 0;
+    uint64_t mesh = 0;  // NavigationSystem::meshId when looked up; 0: none
+  };
+  Nearest nearest_;
   Vector3 destination_{};
   Vector3 written_{};
   uint64_t writtenVersion_ = ~uint64_t{0};  // the transform's version after the last write

@@ -5,6 +5,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryNodes = 4096;
 constexpr int kFirstCrowdCapacity = 64;
+
+uint64_t NextMeshId() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 }  // namespace
 
@@ -46,6 +52,7 @@ void NavigationSystem::ReleaseMesh() {
   dtFreeCrowd(crowd_);
   crowd_ = nullptr;
   capacity_ = 0;
+  meshId_ = 0;
   dtFreeNavMeshQuery(query_);
   query_ = nullptr;
   mesh_.reset();
@@ -76,6 +83,7 @@ NavMeshBuildResult NavigationSystem::Build(const NavMeshGeometry& geometry, cons
   query_ = query;
   crowd_ = crowd;
   capacity_ = capacity;
+  meshId_ = NextMeshId();
   SetCrowdAvoidance(*crowd_);
   regions_ = std::make_unique<CrowdRegions>(*mesh_, settings_);
   PlaceAll();
@@ -153,6 +161,7 @@ bool NavigationSystem::CalculatePath(Vector3 from, Vector3 to, NavMeshPath& path
 
 void NavigationSystem::Register(NavMeshAgent& agent) {
   if (agent.registrySlot >= 0) return;
+  sharedObjects_ += OthersOnObject(agent);
   agent.registrySlot = static_cast<int>(agents_.size());
   agents_.push_back(&agent);
   if (crowd_) agent.Place(*this);
@@ -167,6 +176,16 @@ void NavigationSystem::Unregister(NavMeshAgent& agent) {
   agents_[static_cast<size_t>(slot)]->registrySlot = slot;
   agents_.pop_back();
   agent.registrySlot = -1;
+  sharedObjects_ -= OthersOnObject(agent);
+}
+
+int NavigationSystem::OthersOnObject(const NavMeshAgent& agent) {
+  int others = 0;
+  for (const auto& c : agent.sceneObject().components()) {
+    const auto* other = dynamic_cast<const NavMeshAgent*>(c.get());
+    others += other && other != &agent && other->registrySlot >= 0;
+  }
+  return others;
 }
 
 bool NavigationSystem::AddToCrowd(NavMeshAgent& agent, Vector3 onMesh, const dtCrowdAgentParams& params) {
@@ -246,18 +265,27 @@ void PrefetchAhead(const std::vector<NavMeshAgent*>& agents, size_t i) {
 }  // namespace
 
 void NavigationSystem::Animate(float dt) {
+  sharedWriteBack_ = false;
   if (!crowd_ || agents_.empty() || dt <= 0.0f) return;
   ChooseSplit();
+  bool shared = false;
   if (split_) {
     // One walk before the step: each agent's parameters and warps, then its
-    // move between regions and its border copies.
-    regions_->BeginStep();
+    // move between regions.
+    const uint64_t parentChanges = Transform::parentChanges();
+    const bool workers = engine_.workers().threads() > 1;
+    bool roots = workers;
+    regions_->BeginStep(!workers);
     for (size_t i = 0; i < agents_.size(); ++i) {
       PrefetchAhead(agents_, i);
       agents_[i]->BeforeCrowdUpdate();
       regions_->Note(*agents_[i]);
+      roots = roots && agents_[i]->transform().parent() == nullptr;
     }
-    regions_->Step(agents_, engine_.workers(), dt);
+    shared = SharesWriteBack(roots, parentChanges);
+    sharedWriteBack_ = shared;
+    if (shared) written_.assign(agents_.size(), CrowdRegions::Written{nullptr, 0, false});
+    regions_->Step(agents_, engine_.workers(), dt, sharedObjects_ == 0, shared ? written_.data() : nullptr);
   } else {
     for (size_t i = 0; i < agents_.size(); ++i) {
       PrefetchAhead(agents_, i);
@@ -265,9 +293,33 @@ void NavigationSystem::Animate(float dt) {
     }
     crowd_->update(dt, nullptr);
   }
+  if (shared) {
+    WriteBackShared(dt);
+    return;
+  }
   for (size_t i = 0; i < agents_.size(); ++i) {
     PrefetchAhead(agents_, i);
     agents_[i]->AfterCrowdUpdate(dt);
+  }
+}
+
+bool NavigationSystem::SharesWriteBack(bool roots, uint64_t parentChanges) const {
+  // Each root's pose is written by the task of its region. A stale mark
+  // from such a write must reach no other watcher, and no agent may write
+  // or read a transform another task writes: every agent is a root, no two
+  // share an object, and no watched transform has a parent. `roots` is
+  // false on one thread.
+  return roots && sharedObjects_ == 0 && Transform::watchedChildren() == 0 &&
+         Transform::parentChanges() == parentChanges;
+}
+
+void NavigationSystem::WriteBackShared(float dt) {
+  // The watchers hear of the writes in agent order, as from the walk that
+  // writes the poses on one thread; they are told nothing else between.
+  for (size_t i = 0; i < agents_.size(); ++i) {
+    const CrowdRegions::Written& w = written_[i];
+    if (!w.written) agents_[i]->AfterCrowdUpdate(dt);
+    else if (w.watcher) w.watcher->WorldPoseStale(w.tag);
   }
 }
 

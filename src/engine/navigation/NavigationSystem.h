@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ class NavigationSystem final : public EngineSystem {
   // system (a reloaded level) is not baked again but taken from its cache.
   NavMeshBuildResult Build(const NavMeshGeometry& geometry, const NavMeshBuildSettings& settings = {});
   bool hasNavMesh() const { return crowd_ != nullptr; }
+  // Names the current mesh: no two meshes of the process share one, and 0
+  // means none. What was looked up on a mesh holds while its id stands.
+  uint64_t meshId() const { return meshId_; }
   const NavMeshCache& meshCache() const { return cache_; }
   const NavMeshBuildSettings& settings() const { return settings_; }
 
@@ -73,6 +77,8 @@ class NavigationSystem final : public EngineSystem {
   int crowdCapacity() const { return capacity_; }
   // Doubles the crowd's room, moving every placed agent over; false at the limit.
   bool GrowCrowd();
+  // Whether the last step's region tasks wrote their agents' poses.
+  bool sharedWriteBack() const { return sharedWriteBack_; }
 
  private:
   void ReleaseMesh();
@@ -82,6 +88,14 @@ class NavigationSystem final : public EngineSystem {
   void ChooseSplit();
   void Split();
   void Join();
+  // Whether this step's region tasks write their agents' poses (see
+  // NavMeshAgent::AfterRegionStep): `roots` when there are workers and
+  // every agent walks a root object, `parentChanges` as Transform's count
+  // was before the walk.
+  bool SharesWriteBack(bool roots, uint64_t parentChanges) const;
+  void WriteBackShared(float dt);
+  // Other registered agents on the agent's object.
+  static int OthersOnObject(const NavMeshAgent& agent);
 
   Engine& engine_;
   NavMeshBuildSettings settings_;
@@ -90,9 +104,13 @@ class NavigationSystem final : public EngineSystem {
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   int capacity_ = 0;
+  uint64_t meshId_ = 0;
   std::unique_ptr<CrowdRegions> regions_;
   bool split_ = false;
   std::vector<NavMeshAgent*> agents_;
+  int sharedObjects_ = 0;
+  bool sharedWriteBack_ = false;  // pairs of registered agents on one object
+  std::vector<CrowdRegions::Written> written_;  // by registry slot
   mutable std::vector<unsigned> pathPolys_;
   mutable std::vector<float> straight_;
 };

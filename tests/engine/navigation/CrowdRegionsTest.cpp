@@ -39,7 +39,14 @@ struct Walker {
   float closest = 1e9f;  // nearest the agent has come to its goal
 };
 
-// One world with its own engine, so two can run side by side.
+// Which watched transforms went stale, in order.
+struct StaleLog final : Transform::Watcher {
+  std::vector<int> tags;
+  void WorldPoseStale(int tag) override { tags.push_back(tag); }
+};
+
+// One world with its own engine, so two can run side by side. Each
+// walker's transform is watched, as the AI watches its targets'.
 struct World {
   explicit World(const NavMeshBuildSettings& settings, int threads = 1) : nav(NavigationSystem::Of(engine)) {
     engine.workers().SetThreads(threads);
@@ -48,6 +55,7 @@ struct World {
   NavMeshAgent& Add(Vector3 from, Vector3 to) {
     SceneObject& o = engine.CreateObject("Walker " + std::to_string(walkers.size()));
     o.transform().SetPosition(from);
+    o.transform().SetWatcher(&stale, static_cast<int>(walkers.size()));
     NavMeshAgent& a = o.AddComponent<NavMeshAgent>();
     a.SetDestination(to);
     walkers.push_back({&a, to});
@@ -78,6 +86,7 @@ struct World {
     }
     return all;
   }
+  StaleLog stale;  // outlives the engine
   Engine engine;
   NavigationSystem& nav;
   std::vector<Walker> walkers;
@@ -156,6 +165,17 @@ void ExpectSamePoses(const World& x, const World& y, int frame) {
   }
 }
 
+// Reading every pose (ExpectSamePoses does) refreshes the world values, so
+// each frame's writes tell the watchers again.
+void ExpectSameStaleOrder(World& x, World& y, int frame) {
+  ASSERT_EQ(x.stale.tags, y.stale.tags) << "frame " << frame;
+  x.stale.tags.clear();
+  y.stale.tags.clear();
+}
+
+// With workers the region tasks write the poses of agents on root objects,
+// and the watchers are told in agent order afterwards: poses, velocities
+// and the watchers' calls must come out as on one thread.
 TEST(CrowdRegionsTest, ThreadCountDoesNotChangeAnyStep) {
   for (const bool block : {false, true}) {
     SCOPED_TRACE(block ? "block" : "streams");
@@ -165,13 +185,59 @@ TEST(CrowdRegionsTest, ThreadCountDoesNotChangeAnyStep) {
       if (block) w->AddBlock();
       else w->AddCrossers(30);
     }
+    size_t told = 0;
     for (int i = 0; i < 60 * 12; ++i) {
       one.engine.RunFrame(kFrame);
       four.engine.RunFrame(kFrame);
+      ASSERT_TRUE(four.nav.sharedWriteBack()) << "frame " << i;
+      told += four.stale.tags.size();
       ExpectSamePoses(one, four, i);
+      ExpectSameStaleOrder(one, four, i);
       if (HasFatalFailure()) return;
     }
+    EXPECT_GT(told, 1000u);
     EXPECT_GT(four.nav.regions()->regionCount(), 2);
+  }
+}
+
+// Where a task's write could reach another agent or a watcher below a
+// root, the poses are written on the main thread in agent order, and the
+// results stay those of one thread.
+TEST(CrowdRegionsTest, TangledAgentsWriteTheirPosesInAgentOrder) {
+  enum class Tangle { ChildAgent, TwoOnOneObject, WatchedChild };
+  const struct {
+    Tangle tangle;
+    const char* what;
+  } cases[] = {
+      {Tangle::ChildAgent, "an agent on a child of another's object, before it in the registry"},
+      {Tangle::TwoOnOneObject, "two agents on one object"},
+      {Tangle::WatchedChild, "a watched child of an agent's object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StaleLog childLog;  // outlives both engines
+    World one(Regions(8), 1), four(Regions(8), 4);
+    for (World* w : {&one, &four}) {
+      SceneObject& child = w->engine.CreateObject("Child");
+      if (c.tangle == Tangle::ChildAgent) {
+        child.transform().SetPosition({-25, 0, 3});
+        child.AddComponent<NavMeshAgent>().SetDestination({25, 0, 3});
+      }
+      w->AddCrossers(30);
+      NavMeshAgent& first = *w->walkers.front().agent;
+      child.transform().SetParent(&first.transform());
+      if (c.tangle == Tangle::TwoOnOneObject)
+        first.sceneObject().AddComponent<NavMeshAgent>().SetDestination({0, 0, 0});
+      if (c.tangle == Tangle::WatchedChild) child.transform().SetWatcher(&childLog, -1);
+    }
+    for (int i = 0; i < 60 * 4; ++i) {
+      one.engine.RunFrame(kFrame);
+      four.engine.RunFrame(kFrame);
+      ASSERT_FALSE(four.nav.sharedWriteBack()) << "frame " << i;
+      ExpectSamePoses(one, four, i);
+      ExpectSameStaleOrder(one, four, i);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 

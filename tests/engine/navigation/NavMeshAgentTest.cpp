@@ -129,6 +129,35 @@ TEST_F(NavTest, ATargetOffTheMeshIsRefusedAndTheOldOneStays) {
   EXPECT_LT(Horizontal(agent.transform().position(), {-8, 0, 8}), 0.5f);
 }
 
+// An agent remembers what the mesh gave for its last destination; a new
+// mesh must answer afresh, whether the point left the mesh or came onto it.
+TEST_F(NavTest, ADestinationIsLookedUpAgainOnANewMesh) {
+  NavMeshGeometry withIsland = Level();
+  NavMeshGeometry withoutIsland;
+  withoutIsland.AddGround({0, 0, 0}, {20, 20});
+  const Vector3 onIsland(30, 0, 0);
+  struct Case {
+    const char* what;
+    const NavMeshGeometry* first;
+    const NavMeshGeometry* second;
+    bool onFirst, onSecond;
+  };
+  const Case cases[] = {
+      {"the island goes", &withIsland, &withoutIsland, true, false},
+      {"the island comes", &withoutIsland, &withIsland, false, true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(nav.Build(*c.first).ok()) << c.what;
+    NavMeshAgent& agent = MakeAgent({-5, 0, 0});
+    ASSERT_TRUE(agent.isOnNavMesh()) << c.what;
+    EXPECT_EQ(agent.SetDestination(onIsland), c.onFirst) << c.what;
+    EXPECT_EQ(agent.SetDestination(onIsland), c.onFirst) << c.what << ", asked again";
+    ASSERT_TRUE(nav.Build(*c.second).ok()) << c.what;
+    EXPECT_EQ(agent.SetDestination(onIsland), c.onSecond) << c.what << ", on the new mesh";
+    agent.sceneObject().SetActive(false);
+  }
+}
+
 TEST_F(NavTest, MovingTheTransformFromOutsideIsAWarp) {
   BuildLevel();
   NavMeshAgent& agent = MakeAgent({-5, 0, 0});
