@@ -131,10 +131,17 @@ void ParticleSystem::Advance(float dt) {
 }
 
 void ParticleSystem::Awake() {
-  particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
+  const size_t room = static_cast<size_t>(std::max(maxParticles, 0));
+  if (RenderSystem* system = engine().GetSystem<RenderSystem>()) particles_ = system->TakeParticleStorage(room);
+  else particles_.reserve(room);
   // An effect with its own seed leaves the engine's generator alone, so a
   // frequent effect (a muzzle flash) does not shift everything else drawn from it.
   if (randomSeed == 0) rng_.Seed(engine().random().NextUInt());
+}
+
+// The storage serves the next effect made.
+void ParticleSystem::OnDestroy() {
+  if (RenderSystem* system = engine().GetSystem<RenderSystem>()) system->KeepParticleStorage(std::move(particles_));
 }
 
 void ParticleSystem::Reseed() {
