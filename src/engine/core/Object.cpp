@@ -4,6 +4,11 @@
 
 namespace nox {
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build keeps every block on the heap, where it watches them.
+void* LifeBlock::operator new(std::size_t size) { return ::operator new(size); }
+void LifeBlock::operator delete(void* p) noexcept { ::operator delete(p); }
+#else
 namespace {
 
 // Freed blocks, each holding the next where its counts were. Constant
@@ -20,11 +25,6 @@ size_t keptLifeBlocks = 0;
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer build keeps every block on the heap, where it watches them.
-void* LifeBlock::operator new(std::size_t size) { return ::operator new(size); }
-void LifeBlock::operator delete(void* p) noexcept { ::operator delete(p); }
-#else
 void* LifeBlock::operator new(std::size_t size) {
   if (FreeLifeBlock* f = freeLifeBlocks) {
     freeLifeBlocks = f->next;

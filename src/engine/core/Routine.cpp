@@ -5,6 +5,11 @@
 
 namespace nox {
 
+#ifdef __SANITIZE_ADDRESS__
+// The sanitizer build keeps every frame on the heap, where it watches them.
+void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
+void Routine::promise_type::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+#else
 namespace {
 
 // Freed frames by size, 64 bytes a class, each holding the next free frame
@@ -30,11 +35,6 @@ size_t FrameClassOf(std::size_t size) { return (size + kFrameGrain - 1) / kFrame
 
 }  // namespace
 
-#ifdef __SANITIZE_ADDRESS__
-// The sanitizer build keeps every frame on the heap, where it watches them.
-void* Routine::promise_type::operator new(std::size_t size) { return ::operator new(size); }
-void Routine::promise_type::operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-#else
 void* Routine::promise_type::operator new(std::size_t size) {
   const size_t c = FrameClassOf(size);
   if (c >= kFrameClasses) return ::operator new(size);
