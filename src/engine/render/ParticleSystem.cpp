@@ -56,11 +56,13 @@ void ParticleSystem::StartCycle() {
 
 void ParticleSystem::Emit(int count) {
   const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
+  if (count <= 0 || particles_.size() >= cap) return;
+  // The same for every particle of the burst: worked out once.
+  const float coneSpread = shape == ParticleShape::Cone ? std::tan(shapeAngle * Mathf::Deg2Rad) : 0.0f;
   for (int i = 0; i < count && particles_.size() < cap; ++i) {
     Vector3 dir = rng_.onUnitSphere();
     if (shape == ParticleShape::Cone) {
-      float spread = std::tan(shapeAngle * Mathf::Deg2Rad);
-      Vector2 d = rng_.insideUnitCircle() * spread;
+      Vector2 d = rng_.insideUnitCircle() * coneSpread;
       dir = Vector3(d.x, d.y, 1.0f).normalized();
     }
     Particle p;
