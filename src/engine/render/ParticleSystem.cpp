@@ -134,7 +134,8 @@ void ParticleSystem::Advance(float dt) {
 
 void ParticleSystem::Awake() {
   const size_t room = static_cast<size_t>(std::max(maxParticles, 0));
-  if (RenderSystem* system = engine().GetSystem<RenderSystem>()) particles_ = system->TakeParticleStorage(room);
+  RenderSystem* system = room > 0 ? engine().GetSystem<RenderSystem>() : nullptr;
+  if (system) particles_ = system->TakeParticleStorage(room);
   else particles_.reserve(room);
   // An effect with its own seed leaves the engine's generator alone, so a
   // frequent effect (a muzzle flash) does not shift everything else drawn from it.
