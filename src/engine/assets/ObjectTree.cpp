@@ -1,5 +1,7 @@
 #include "engine/assets/ObjectTree.h"
 
+#include <array>
+
 #include "engine/assets/TapeApplier.h"
 #include "engine/core/Engine.h"
 
@@ -14,6 +16,26 @@ size_t ObjectTree::rootCount() const {
 std::vector<SceneObject*> ObjectTree::Instantiate(Engine& engine, const Placement& placement) const {
   std::vector<Object*> slots(slotCount(), nullptr);
   std::vector<SceneObject*> roots;
+  Run(engine, placement, slots, &roots);
+  return roots;
+}
+
+SceneObject* ObjectTree::InstantiateFirstRoot(Engine& engine, const Placement& placement) const {
+  // Templates fired many times a second (bolts, effects) have a handful of
+  // objects and components: their slots fit on the stack.
+  constexpr size_t kStackSlots = 64;
+  std::array<Object*, kStackSlots> stackSlots{};
+  std::vector<Object*> heapSlots;
+  const size_t n = slotCount();
+  if (n > kStackSlots) heapSlots.assign(n, nullptr);
+  const std::span<Object*> slots = n > kStackSlots ? std::span<Object*>(heapSlots) : std::span<Object*>(stackSlots.data(), n);
+  Run(engine, placement, slots, nullptr);
+  // Parents come before their children, so the first object is a root.
+  return objects.empty() ? nullptr : static_cast<SceneObject*>(slots[0]);
+}
+
+void ObjectTree::Run(Engine& engine, const Placement& placement, std::span<Object*> slots,
+                     std::vector<SceneObject*>* roots) const {
   engine.BeginBatch();
   try {
     Build(engine, placement, slots, roots);
@@ -24,11 +46,10 @@ std::vector<SceneObject*> ObjectTree::Instantiate(Engine& engine, const Placemen
     throw;
   }
   engine.EndBatch();
-  return roots;
 }
 
-void ObjectTree::Build(Engine& engine, const Placement& placement, std::vector<Object*>& slots,
-                       std::vector<SceneObject*>& roots) const {
+void ObjectTree::Build(Engine& engine, const Placement& placement, std::span<Object*> slots,
+                       std::vector<SceneObject*>* roots) const {
   const size_t n = objects.size();
   size_t next = 2 * n;
   for (size_t i = 0; i < n; ++i) {
@@ -45,10 +66,11 @@ void ObjectTree::Build(Engine& engine, const Placement& placement, std::vector<O
       o.transform().SetLocalRotation(d.rotation);
     } else {
       Place(o, d, placement);
-      roots.push_back(&o);
+      if (roots) roots->push_back(&o);
     }
     o.transform().SetLocalScale(d.scale);
     if (!d.active) o.SetActive(false);
+    o.ReserveComponents(d.components.size());
     for (const ComponentDesc& c : d.components) {
       std::unique_ptr<Component> made = c.create();
       if (!c.enabled) made->SetEnabled(false);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,10 +76,15 @@ class ObjectTree {
   // roots. A copy that cannot be completed is removed again and the error
   // rethrown, so no half-made copy stays behind.
   std::vector<SceneObject*> Instantiate(Engine& engine, const Placement& placement = {}) const;
+  // The same, returning only the copy of the first root (null for an empty
+  // tree); a small tree's copy allocates no list of its own.
+  SceneObject* InstantiateFirstRoot(Engine& engine, const Placement& placement = {}) const;
 
  private:
-  void Build(Engine& engine, const Placement& placement, std::vector<Object*>& slots,
-             std::vector<SceneObject*>& roots) const;
+  void Run(Engine& engine, const Placement& placement, std::span<Object*> slots,
+           std::vector<SceneObject*>* roots) const;
+  void Build(Engine& engine, const Placement& placement, std::span<Object*> slots,
+             std::vector<SceneObject*>* roots) const;
   void Place(SceneObject& root, const ObjectDesc& desc, const Placement& placement) const;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstddef>
-#include <vector>
+#include <span>
 
 #include "engine/assets/FieldValue.h"
 #include "engine/core/FieldVisitor.h"
@@ -14,7 +14,7 @@ class Object;
 // tape that does not fit the class's fields raises std::logic_error.
 class TapeApplier final : public FieldVisitor {
  public:
-  TapeApplier(const FieldTape& tape, const std::vector<Object*>& slots) : tape_(tape), slots_(slots) {}
+  TapeApplier(const FieldTape& tape, std::span<Object* const> slots) : tape_(tape), slots_(slots) {}
 
   void Field(std::string_view, bool& v) override { v = Take<bool>(); }
   void Field(std::string_view, int& v) override { v = Take<int>(); }
@@ -43,7 +43,7 @@ class TapeApplier final : public FieldVisitor {
   Object* Resolve(int slot) const;
 
   const FieldTape& tape_;
-  const std::vector<Object*>& slots_;
+  std::span<Object* const> slots_;
   size_t next_ = 0;
 };
 

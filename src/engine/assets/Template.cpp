@@ -21,9 +21,9 @@ SceneObject& Template::Instantiate(Engine& engine, Vector3 position, Quaternion 
 }
 
 SceneObject& Template::Make(Engine& engine, const Placement& placement) const {
-  std::vector<SceneObject*> roots = tree_.Instantiate(engine, placement);
-  if (roots.empty()) throw std::logic_error("template '" + path + "' holds no object");
-  return *roots.front();
+  SceneObject* root = tree_.InstantiateFirstRoot(engine, placement);
+  if (!root) throw std::logic_error("template '" + path + "' holds no object");
+  return *root;
 }
 
 }  // namespace nox

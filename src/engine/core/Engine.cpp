@@ -316,7 +316,10 @@ void Engine::OnParentChanged(SceneObject& object) {
 
 void Engine::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  // Awake and OnEnable may open batches of their own, so the list is taken
+  // out; its room comes back for the next batch, which then allocates nothing.
   std::vector<RefBase> objects = std::move(batchObjects_);
+  batchObjects_ = std::move(batchSpare_);
   batchObjects_.clear();
   for (RefBase& r : objects) {
     auto* o = static_cast<SceneObject*>(r.object());
@@ -324,6 +327,8 @@ void Engine::EndBatch() {
     o->batchRecorded_ = false;
     for (size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i) Activate(*o->components_[i]);
   }
+  objects.clear();
+  if (objects.capacity() > batchSpare_.capacity()) batchSpare_ = std::move(objects);
 }
 
 // ---------------------------------------------------------------------------

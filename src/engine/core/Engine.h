@@ -203,6 +203,7 @@ class Engine {
 
   int batchDepth_ = 0;
   std::vector<RefBase> batchObjects_;
+  std::vector<RefBase> batchSpare_;  // room of an ended batch's list
   std::vector<SceneObject*> scratch_;
 };
 

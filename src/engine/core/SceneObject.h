@@ -57,6 +57,8 @@ class SceneObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // Room for this many components in all, for a copy that knows how many it adds.
+  void ReserveComponents(size_t n) { components_.reserve(n); }
   // Changes whenever a component is added to or removed from this object, so
   // lists derived from the components can be kept until it does.
   uint64_t componentsVersion() const { return componentsVersion_; }

@@ -56,11 +56,13 @@ void ParticleSystem::StartCycle() {
 
 void ParticleSystem::Emit(int count) {
   const size_t cap = static_cast<size_t>(std::max(maxParticles, 0));
+  if (count <= 0 || particles_.size() >= cap) return;
+  // The same for every particle of the burst: worked out once.
+  const float coneSpread = shape == ParticleShape::Cone ? std::tan(shapeAngle * Mathf::Deg2Rad) : 0.0f;
   for (int i = 0; i < count && particles_.size() < cap; ++i) {
     Vector3 dir = rng_.onUnitSphere();
     if (shape == ParticleShape::Cone) {
-      float spread = std::tan(shapeAngle * Mathf::Deg2Rad);
-      Vector2 d = rng_.insideUnitCircle() * spread;
+      Vector2 d = rng_.insideUnitCircle() * coneSpread;
       dir = Vector3(d.x, d.y, 1.0f).normalized();
     }
     Particle p;
@@ -131,10 +133,18 @@ void ParticleSystem::Advance(float dt) {
 }
 
 void ParticleSystem::Awake() {
-  particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
+  const size_t room = static_cast<size_t>(std::max(maxParticles, 0));
+  RenderSystem* system = room > 0 ? engine().GetSystem<RenderSystem>() : nullptr;
+  if (system) particles_ = system->TakeParticleStorage(room);
+  else particles_.reserve(room);
   // An effect with its own seed leaves the engine's generator alone, so a
   // frequent effect (a muzzle flash) does not shift everything else drawn from it.
   if (randomSeed == 0) rng_.Seed(engine().random().NextUInt());
+}
+
+// The storage serves the next effect made.
+void ParticleSystem::OnDestroy() {
+  if (RenderSystem* system = engine().GetSystem<RenderSystem>()) system->KeepParticleStorage(std::move(particles_));
 }
 
 void ParticleSystem::Reseed() {

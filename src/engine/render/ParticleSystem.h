@@ -65,6 +65,7 @@ class ParticleSystem : public Renderer {
   void Simulate(float dt);
 
   void Awake() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
   void VisitFields(FieldVisitor& v) override;

@@ -15,6 +15,26 @@ RenderSystem& RenderSystem::Of(Engine& engine) {
   return engine.AddSystem(std::make_unique<RenderSystem>());
 }
 
+std::vector<Particle> RenderSystem::TakeParticleStorage(size_t capacity) {
+  std::vector<Particle> storage;
+  // Effects of a kind share a size, so the last kept storage nearly always fits.
+  for (size_t i = spareParticles_.size(); i-- > 0;) {
+    if (spareParticles_[i].capacity() < capacity) continue;
+    storage = std::move(spareParticles_[i]);
+    if (i + 1 != spareParticles_.size()) spareParticles_[i] = std::move(spareParticles_.back());
+    spareParticles_.pop_back();
+    return storage;
+  }
+  storage.reserve(capacity);
+  return storage;
+}
+
+void RenderSystem::KeepParticleStorage(std::vector<Particle> storage) {
+  if (storage.capacity() == 0 || spareParticles_.size() >= kKeptParticleStorage) return;
+  storage.clear();
+  spareParticles_.push_back(std::move(storage));
+}
+
 void RenderSystem::CollectDrawItems(std::vector<DrawItem>& out) {
   renderers_.ForEach([&out](Renderer& r) { r.CollectDrawItems(out); });
 }

@@ -4,6 +4,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/LiveList.h"
 #include "engine/render/DrawItem.h"
+#include "engine/render/Particle.h"
 
 namespace nox {
 
@@ -35,7 +36,15 @@ class RenderSystem : public EngineSystem {
 
   void Animate(float dt) override;
 
+  // Particle storage of ended effects, kept for the next effects: a muzzle
+  // flash comes with every shot. Taking gives empty storage with room for at
+  // least `capacity` particles.
+  std::vector<Particle> TakeParticleStorage(size_t capacity);
+  void KeepParticleStorage(std::vector<Particle> storage);
+
  private:
+  static constexpr size_t kKeptParticleStorage = 4096;
+  std::vector<std::vector<Particle>> spareParticles_;
   LiveList<Renderer> renderers_;
   LiveList<Camera> cameras_;
   LiveList<ParticleSystem> particles_;

@@ -138,6 +138,38 @@ TEST_F(EngineTest, ReferenceOutlivingItsEngineStaysSafe) {
   EXPECT_FALSE(survivor);
 }
 
+// Life blocks are recycled once nothing refers to them: a reference kept past
+// its target's removal holds its block, so objects made after it never share
+// it, while blocks nobody holds serve the next objects.
+TEST_F(EngineTest, AKeptReferenceStaysEmptyWhileLaterObjectsComeAndGo) {
+  SceneObject& first = Make("first");
+  Ref<SceneObject> kept(first);
+  Ref<Tag> keptTag(first.AddComponent<Tag>());
+  engine.Destroy(first);
+  Frame();
+  std::vector<Ref<SceneObject>> later;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 50; ++i) {
+      SceneObject& o = Make("later");
+      o.AddComponent<Tag>();
+      later.emplace_back(o);
+      engine.Destroy(o);
+    }
+    for (const Ref<SceneObject>& r : later) EXPECT_TRUE(r);  // alive until the frame ends
+    Frame();
+    for (const Ref<SceneObject>& r : later) EXPECT_FALSE(r);
+    later.clear();
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(kept.destroyed());
+    EXPECT_FALSE(keptTag);
+  }
+  SceneObject& fresh = Make("fresh");
+  Ref<SceneObject> freshRef(fresh);
+  EXPECT_TRUE(freshRef);
+  EXPECT_NE(freshRef, kept);
+  EXPECT_FALSE(kept);
+}
+
 TEST_F(EngineTest, KeepAliveObjectsSurviveSceneUnload) {
   Scene& first = engine.activeScene();
   SceneObject& manager = Make("manager");

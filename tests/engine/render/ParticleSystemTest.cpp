@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/render/ParticleSystem.h"
 #include "support/EngineTest.h"
 
@@ -126,6 +128,40 @@ TEST_F(ParticleSystemTest, SameSeedGivesTheSameParticles) {
   };
   EXPECT_TRUE(run(7) == run(7));
   EXPECT_FALSE(run(7) == run(8));
+}
+
+// Ended effects leave their storage to the next ones: bursts of several
+// sizes, each removed after a frame, start exactly as a first effect does,
+// with the whole burst however big the storage they were handed.
+TEST_F(ParticleSystemTest, EffectsMadeAfterEndedOnesBurstAsTheFirstDid) {
+  auto burst = [this](int count) {
+    SceneObject& o = Make("Flash");
+    o.SetActive(false);  // set up before its Awake, as a copy of a template is
+    ParticleSystem& p = o.AddComponent<ParticleSystem>();
+    p.randomSeed = 5;
+    p.emissionRate = 0.0f;
+    p.burstCount = count;
+    p.maxParticles = count;
+    p.shape = ParticleShape::Cone;
+    o.SetActive(true);
+    std::vector<Particle> made = p.particles();
+    engine.Destroy(o);
+    Frame();
+    return made;
+  };
+  const std::vector<Particle> first8 = burst(8), first32 = burst(32);
+  for (int count : {8, 32, 4, 32, 8, 64, 8}) {
+    SCOPED_TRACE(count);
+    const std::vector<Particle> again = burst(count);
+    ASSERT_EQ(again.size(), static_cast<size_t>(count));
+    const std::vector<Particle>* seen = count == 8 ? &first8 : count == 32 ? &first32 : nullptr;
+    if (!seen) continue;
+    for (size_t i = 0; i < again.size(); ++i) {
+      EXPECT_TRUE(again[i].position == (*seen)[i].position);
+      EXPECT_TRUE(again[i].velocity == (*seen)[i].velocity);
+      EXPECT_EQ(again[i].lifetime, (*seen)[i].lifetime);
+    }
+  }
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/RecordingAudioSink.h"
 #include "game/combat/GunRifle.h"
 #include "game/combat/WeaponFixture.h"
 #include "support/AllocationCounter.h"
@@ -33,6 +35,45 @@ TEST_F(WeaponTest, FlightAndWaitingWeaponsAllocateNothing) {
   AllocationCounter::counting = false;
   EXPECT_EQ(AllocationCounter::allocations, 0);
   EXPECT_EQ(Bolts().size(), 10u);
+}
+
+// Two rows of fighters firing the game's bolt at each other, hits and all:
+// a shot allocates only the copy's objects and components themselves (2 and
+// 7), their two component lists, the root's list of children and the glow
+// renderer's material list. Life blocks, the copy's slots, the load batch's
+// list, the muzzle check's routine frame and the flash's particle storage
+// are recycled. The headless sound sink keeps a record of every start
+// (tests read them), which grows now and then.
+TEST_F(WeaponTest, AFiringCrowdAllocatesOnlyEachShotsObjectsAndComponents) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "allocations are not counted under the sanitizer";
+#endif
+  AddPhysics();
+  auto bolt = db->LoadOrThrow<Template>("templates/Bolt.json");
+  for (int i = 0; i < 4; ++i) {
+    const float x = 3.0f * static_cast<float>(i);
+    HealthController& a = Fighter(1, {x, 0, 0}, "a");
+    HealthController& b = Fighter(2, {x, 0, 6}, "b");
+    a.MaxHealth = b.MaxHealth = 1e9f;  // nobody dies, the crowd stays steady
+    b.transform().SetRotation(Quaternion::LookRotation({0, 0, -1}));
+    Arm<Gun>(a, 0.3f, bolt).currentTarget = &b;
+    Arm<Gun>(b, 0.3f, bolt).currentTarget = &a;
+  }
+  Frames(300);
+  const RecordingAudioSink& sink = *AudioSystem::Of(engine).recording();
+  const size_t startsBefore = sink.starts().size();
+  const size_t boltsBefore = Bolts().size();
+  AllocationCounter::allocations = 0;
+  AllocationCounter::counting = true;
+  Frames(300);
+  AllocationCounter::counting = false;
+  const long shots = static_cast<long>(sink.starts().size() - startsBefore);
+  constexpr long kPerShot = 13;
+  constexpr long kSinkGrowth = 2;
+  EXPECT_GT(shots, 100);
+  EXPECT_LE(AllocationCounter::allocations, kPerShot * shots + kSinkGrowth) << shots << " shots";
+  EXPECT_EQ(Bolts().size(), boltsBefore);  // as many end as are fired
+  EXPECT_EQ(Errors(), 0u);
 }
 
 }  // namespace
