@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 
 namespace nox {
@@ -9,18 +8,9 @@ namespace nox {
 // reference lets go, so a reference never dangles, even one held in a static
 // that outlives the engine. Single-threaded by design: the engine runs on one
 // thread and so do the counts.
-//
-// Blocks are recycled through a free list of their own: bolts and effects
-// make a dozen objects a shot, and each would otherwise cost an allocation.
-// The list is process-wide (a block may be released after its engine, or on
-// another thread than the one that made it, once that thread ended) and,
-// like the counts, used from one thread at a time.
 struct LifeBlock {
   uint32_t refs = 0;
   bool alive = true;
-
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p) noexcept;
 };
 
 // Base of everything a reference can name: scene objects and components.
