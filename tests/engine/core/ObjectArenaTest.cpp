@@ -135,5 +135,22 @@ TEST_F(EngineTest, AComponentThatFailsToConstructHoldsNoSlot) {
   EXPECT_EQ(o.components().size(), 1u);
 }
 
+#ifdef __SANITIZE_ADDRESS__
+// A freed slot is poisoned, so the sanitizer still catches a read through a
+// pointer kept past its component's end.
+TEST(ObjectArenaDeathTest, AFreedSlotCannotBeRead) {
+  EXPECT_DEATH(
+      {
+        Engine e;
+        SceneObject& o = e.CreateObject();
+        Small* kept = &o.AddComponent<Small>();
+        e.DestroyImmediate(o);
+        volatile int read = kept->value;
+        (void)read;
+      },
+      "use-after-poison");
+}
+#endif
+
 }  // namespace
 }  // namespace nox::test
