@@ -43,10 +43,16 @@ class ObjectArena::Pool {
  public:
   Pool(size_t slot, size_t align) : slot_(slot), first_(RoundUp(sizeof(SlabHeader), align)) {}
   ~Pool() {
-    // A slab with a slot still in use stays allocated: whatever leaked keeps
-    // valid memory, and the leak checker still reports it.
-    for (const Slab& s : slabs_)
-      if (Header(s)->used == 0) std::free(s.base);
+    // A slab with a slot still in use (a component kept past its engine)
+    // stays until its last slot is given back; a leaked one stays for the
+    // leak checker to report.
+    for (const Slab& s : slabs_) {
+      if (Header(s)->used == 0) {
+        std::free(s.base);
+      } else {
+        Header(s)->pool = nullptr;
+      }
+    }
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -139,7 +145,14 @@ ObjectArena::Pool* ObjectArena::PoolFor(const std::type_info& type, size_t size,
 
 ObjectArena::Slot ObjectArena::Allocate(Pool& pool) { return pool.Take(); }
 
-void ObjectArena::Release(void* slot, uint8_t shift) { HeaderOf(slot, shift).pool->Give(slot, shift); }
+void ObjectArena::Release(void* slot, uint8_t shift) {
+  SlabHeader& h = HeaderOf(slot, shift);
+  if (h.pool) {
+    h.pool->Give(slot, shift);
+  } else if (--h.used == 0) {
+    std::free(&h);  // a slab its pool left behind
+  }
+}
 
 size_t ObjectArena::slotsInUse() const {
   size_t n = 0;

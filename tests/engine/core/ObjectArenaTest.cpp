@@ -135,6 +135,25 @@ TEST_F(EngineTest, AComponentThatFailsToConstructHoldsNoSlot) {
   EXPECT_EQ(o.components().size(), 1u);
 }
 
+// A component made by an engine's registry and kept past the engine is
+// still destroyed safely; its slab goes with it (the sanitizer build
+// checks nothing is touched after it is freed, and nothing leaks).
+TEST(ObjectArenaLifetime, AComponentKeptPastItsEngineIsFreedWithItsSlab) {
+  int ends = 0;
+  std::unique_ptr<Component> kept, keptToo;
+  {
+    Engine e;
+    e.components().Register<Small>("Small");
+    kept = e.components().Create("Small");
+    keptToo = std::unique_ptr<Component>(ObjectArena::Make<Counted>(e.arena().PoolFor<Counted>(), ends));
+    e.CreateObject().AddComponent<Counted>(ends);
+  }
+  EXPECT_EQ(ends, 1);
+  kept.reset();
+  keptToo.reset();
+  EXPECT_EQ(ends, 2);
+}
+
 #ifdef __SANITIZE_ADDRESS__
 // A freed slot is poisoned, so the sanitizer still catches a read through a
 // pointer kept past its component's end.
