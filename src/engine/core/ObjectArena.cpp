@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define NOX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
@@ -33,6 +35,40 @@ struct SlabHeader {
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
+// Full-size slabs are mapped on their own: the heap's aligned allocation
+// leaves a touched free block on each side of every slab, which at a crowd's
+// thousand slabs costs megabytes of resident memory. Under the sanitizer they
+// stay on the heap, where its leak checker looks for pointers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMapSlabs = false;
+#else
+constexpr bool kMapSlabs = true;
+#endif
+
+char* NewSlab(size_t size) {
+  if (!kMapSlabs || size < kMaxSlab) {
+    auto* base = static_cast<char*>(std::aligned_alloc(size, size));
+    if (!base) throw std::bad_alloc();
+    return base;
+  }
+  // Twice the size, then the unaligned ends given back.
+  void* m = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  auto* raw = static_cast<char*>(m);
+  char* base = raw + (size - reinterpret_cast<uintptr_t>(raw) % size) % size;
+  if (base > raw) munmap(raw, static_cast<size_t>(base - raw));
+  if (base + size < raw + 2 * size) munmap(base + size, static_cast<size_t>(raw + 2 * size - (base + size)));
+  return base;
+}
+
+void FreeSlab(char* base, size_t size) {
+  if (!kMapSlabs || size < kMaxSlab) {
+    std::free(base);
+  } else {
+    munmap(base, size);
+  }
+}
+
 SlabHeader& HeaderOf(void* slot, uint8_t shift) {
   return *reinterpret_cast<SlabHeader*>(reinterpret_cast<uintptr_t>(slot) & ~((uintptr_t{1} << shift) - 1));
 }
@@ -48,7 +84,7 @@ class ObjectArena::Pool {
     // leak checker to report.
     for (const Slab& s : slabs_) {
       if (Header(s)->used == 0) {
-        std::free(s.base);
+        FreeSlab(s.base, s.size);
       } else {
         Header(s)->pool = nullptr;
       }
@@ -114,8 +150,7 @@ class ObjectArena::Pool {
     size_t size = slabs_.empty() ? std::bit_ceil(std::max(kMinSlab, first_ + kSlotsFirst * slot_))
                                  : std::min(slabs_.back().size * 2, kMaxSlab);
     size = std::max(size, std::bit_ceil(first_ + slot_));
-    auto* base = static_cast<char*>(std::aligned_alloc(size, size));
-    if (!base) throw std::bad_alloc();
+    char* base = NewSlab(size);
     ::new (base) SlabHeader{this, static_cast<uint32_t>(slabs_.size()), 0};
     NOX_POISON(base + first_, size - first_);
     slabs_.push_back({base, size});
@@ -150,7 +185,7 @@ void ObjectArena::Release(void* slot, uint8_t shift) {
   if (h.pool) {
     h.pool->Give(slot, shift);
   } else if (--h.used == 0) {
-    std::free(&h);  // a slab its pool left behind
+    FreeSlab(reinterpret_cast<char*>(&h), size_t{1} << shift);  // a slab its pool left behind
   }
 }
 
