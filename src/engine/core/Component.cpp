@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/ObjectArena.h"
 #include "engine/core/SceneObject.h"
 
 namespace nox {
@@ -22,5 +23,16 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 bool Component::Call(std::string_view, const CallArg&) { return false; }
 
 std::string Component::TypeName() const { return DemangledName(typeid(*this)); }
+
+void Component::operator delete(Component* c, std::destroying_delete_t) {
+  const uint8_t shift = c->arenaShift_;
+  void* memory = dynamic_cast<void*>(c);
+  c->~Component();
+  if (shift) {
+    ObjectArena::Release(memory, shift);
+  } else {
+    ::operator delete(memory);
+  }
+}
 
 }  // namespace nox

@@ -1,4 +1,5 @@
 #pragma once
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@ namespace nox {
 
 class Engine;
 class FieldVisitor;
+class ObjectArena;
 class SceneObject;
 class Transform;
 
@@ -53,6 +55,14 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // A component made in the engine's arena goes back to its slot there;
+  // one made with plain new goes back to the heap. Deleting through any
+  // pointer to it finds the right one.
+  static void operator delete(Component* c, std::destroying_delete_t);
+  // Only for a constructor that throws inside a plain new.
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void operator delete(void* p) { ::operator delete(p); }
+
  protected:
   Component() = default;
   // For Behaviour's constructor, so the engine's lifecycle walks tell
@@ -62,6 +72,7 @@ class Component : public Object {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class ObjectArena;
   Engine& ObjectEngine() const;
 
   // The flags first: they fill the padding after Object's own flag, so the
@@ -70,6 +81,7 @@ class Component : public Object {
   bool enabled_ = true;
   bool awoken_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  uint8_t arenaShift_ = 0;      // its arena slab's size as a power of two; 0 on the heap
   SceneObject* object_ = nullptr;
   Engine* engine_ = nullptr;  // the object's engine, noted once the engine hears of the component
 };

@@ -21,10 +21,14 @@ class ComponentRegistry {
     std::type_index type;
   };
 
+  // Components made by a registry with an arena (the engine's) live in it.
+  explicit ComponentRegistry(ObjectArena* arena = nullptr) : arena_(arena) {}
+
   template <class T>
   void Register(std::string name) {
-    auto create = [] {
-      auto c = std::make_unique<T>();
+    ObjectArena::Pool* pool = arena_ ? arena_->PoolFor<T>() : nullptr;
+    auto create = [pool] {
+      std::unique_ptr<T> c(ObjectArena::Make<T>(pool));
       PrepareBehaviour(*c, CallbackMaskOf<T>());
       return std::unique_ptr<Component>(std::move(c));
     };
@@ -39,6 +43,7 @@ class ComponentRegistry {
 
  private:
   void Add(Entry e);
+  ObjectArena* arena_;
   std::map<std::string, Entry, std::less<>> byName_;
   std::map<std::type_index, std::string> byType_;
 };

@@ -4,7 +4,7 @@
 
 namespace nox {
 
-Engine::Engine() : routines_(*this) {
+Engine::Engine() : objectPool_(arena_.PoolFor<SceneObject>()), routines_(*this), components_(&arena_) {
   keepAlive_ = std::make_unique<Scene>("DontDestroyOnLoad");
   active_ = &CreateScene("Untitled");
 }
@@ -413,7 +413,7 @@ void Engine::MoveToScene(SceneObject& object, Scene& scene) {
 }
 
 SceneObject& Engine::CreateObject(std::string name) {
-  auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, *active_, std::move(name)));
+  std::unique_ptr<SceneObject> owned(ObjectArena::Make<SceneObject>(objectPool_, *this, *active_, std::move(name)));
   SceneObject& o = *owned;
   active_->Adopt(std::move(owned));
   if (batchDepth_ > 0) {

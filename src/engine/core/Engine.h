@@ -11,6 +11,7 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/ObjectArena.h"
 #include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RoutineScheduler.h"
@@ -79,6 +80,8 @@ class Engine {
   WorkerPool& workers() { return workers_; }
   // Component classes by asset name.
   ComponentRegistry& components() { return components_; }
+  // Where this engine's scene objects and components live, by class.
+  ObjectArena& arena() { return arena_; }
 
   // ---- scenes and objects ----
   Scene& activeScene() { return *active_; }
@@ -161,6 +164,10 @@ class Engine {
   void RunDeferredUnloads();
   bool Owns(const Scene& scene) const;
 
+  // First, so that it goes last: every object and component, the registry's
+  // makers included, lives inside it.
+  ObjectArena arena_;
+  ObjectArena::Pool* objectPool_;
   Time time_;
   Input input_;
   Random random_;

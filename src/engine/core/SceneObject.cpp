@@ -18,6 +18,18 @@ SceneObject::~SceneObject() {
   }
 }
 
+void SceneObject::operator delete(SceneObject* o, std::destroying_delete_t) {
+  const uint8_t shift = o->arenaShift_;
+  o->~SceneObject();
+  if (shift) {
+    ObjectArena::Release(o, shift);
+  } else {
+    ::operator delete(o);
+  }
+}
+
+ObjectArena& SceneObject::arena() const { return engine_->arena(); }
+
 void SceneObject::SetActive(bool value) {
   if (activeSelf_ == value) return;
   activeSelf_ = value;

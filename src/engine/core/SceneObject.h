@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ObjectArena.h"
 #include "engine/core/Transform.h"
 
 namespace nox {
@@ -19,6 +20,10 @@ class Scene;
 class SceneObject final : public Object {
  public:
   ~SceneObject() override;
+  // Made in the engine's arena (Engine::CreateObject): goes back to its slot.
+  static void operator delete(SceneObject* o, std::destroying_delete_t);
+  static void* operator new(size_t size) { return ::operator new(size); }
+  static void operator delete(void* p) { ::operator delete(p); }
 
   std::string name;
   int layer = 0;            // physics layer index, 0 is "Default"
@@ -74,8 +79,10 @@ class SceneObject final : public Object {
   friend class Engine;
   friend class Scene;
   friend class Transform;
+  friend class ObjectArena;
   SceneObject(Engine& engine, Scene& scene, std::string objectName);
   void AttachComponent(Component& c);
+  ObjectArena& arena() const;
 
   Engine* engine_;
   Scene* scene_;
@@ -97,6 +104,7 @@ class SceneObject final : public Object {
   bool activeInHierarchy_ = true;
   bool batchRecorded_ = false;  // listed in the open load batch
   bool freeing_ = false;        // being removed this frame
+  uint8_t arenaShift_ = 0;      // its arena slab's size as a power of two; 0 on the heap
 };
 
 void PrepareBehaviour(Component& c, unsigned callbackMask);
@@ -107,7 +115,7 @@ template <class T, class... Args>
 T& SceneObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from Component");
   static_assert(!std::is_same_v<T, Transform>, "every scene object has exactly one Transform");
-  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  std::unique_ptr<T> owned(ObjectArena::Make<T>(arena().PoolFor<T>(), std::forward<Args>(args)...));
   T& ref = *owned;
   PrepareBehaviour(ref, CallbackMaskOf<T>());
   AddComponent(std::unique_ptr<Component>(std::move(owned)));

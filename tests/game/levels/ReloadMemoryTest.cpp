@@ -40,10 +40,14 @@ TEST_F(GameTest, AHundredReloadsOfTheFirstLevelDoNotGrowTheHeap) {
   };
   reloads(50);
   const size_t settled = HeapInUse();
+  // Objects and components live in the engine's arena, whose slabs can hide
+  // a leaked slot from the heap's count: the slots in use must stay too.
+  const size_t slotsSettled = engine.arena().slotsInUse();
   constexpr size_t kAllocatorNoise = 4096;
   reloads(100);
   const size_t after = HeapInUse();
   EXPECT_LE(after, settled + kAllocatorNoise) << "grew by " << (after - settled) << " bytes over 100 reloads";
+  EXPECT_EQ(engine.arena().slotsInUse(), slotsSettled);
   EXPECT_EQ(Errors(), 0u);
 }
 
