@@ -38,12 +38,12 @@ TEST_F(WeaponTest, FlightAndWaitingWeaponsAllocateNothing) {
 }
 
 // Two rows of fighters firing the game's bolt at each other, hits and all:
-// a shot allocates only what the copy itself is made of (its objects and
-// components with their life blocks, their two component lists, the root's
-// list of children, the glow renderer's material list and the muzzle check's
-// routine frame). The copy's slots, the load batch's list and the flash's
-// particle storage are recycled. The headless sound sink keeps a record of
-// every start (tests read them), which grows now and then.
+// the copy's objects and components come from the engine's arena, so a shot
+// allocates only their life blocks (11), their two component lists, the
+// root's list of children, the glow renderer's material list and the muzzle
+// check's routine frame. The copy's slots, the load batch's list and the
+// flash's particle storage are recycled. The headless sound sink keeps a
+// record of every start (tests read them), which grows now and then.
 TEST_F(WeaponTest, AFiringCrowdAllocatesOnlyEachShotsObjectsAndComponents) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "allocations are not counted under the sanitizer";
@@ -68,7 +68,7 @@ TEST_F(WeaponTest, AFiringCrowdAllocatesOnlyEachShotsObjectsAndComponents) {
   Frames(300);
   AllocationCounter::counting = false;
   const long shots = static_cast<long>(sink.starts().size() - startsBefore);
-  constexpr long kPerShot = 25;
+  constexpr long kPerShot = 16;
   constexpr long kSinkGrowth = 2;
   EXPECT_GT(shots, 100);
   EXPECT_LE(AllocationCounter::allocations, kPerShot * shots + kSinkGrowth) << shots << " shots";
