@@ -1,6 +1,7 @@
 #include "engine/physics/internal/TriggerPairs.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -30,8 +31,9 @@ constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTr
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 // An entry's state in a step's pass: given a new pose for it, moved (its
-// pairs found anew), removed.
-constexpr uint8_t kShaped = 1, kMovedEntry = 2, kGone = 4;
+// pairs found anew), removed, and given a pose that changed what the closed
+// forms read of it.
+constexpr uint8_t kPosed = 1, kMovedEntry = 2, kGone = 4, kReshaped = 8;
 
 [[gnu::always_inline]] inline bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -43,6 +45,9 @@ int FloorToInt(float v) {
 }
 
 uint64_t KeyOf(uint32_t idA, uint32_t idB) { return uint64_t(idA) << 32 | idB; }
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 bool SameCells(const auto& a, const auto& b) { return a.x0 == b.x0 && a.z0 == b.z0 && a.x1 == b.x1 && a.z1 == b.z1; }
 
@@ -93,8 +98,16 @@ std::pair<size_t, size_t> TriggerPairs::RunOf(uint32_t slot) const {
 // up in its partner's run. The pairs themselves stay,
 // marked by the dead entry, until the next step drops them; the slot is not
 // given out again before then.
+//
+// While neither entry of a kept pair has moved since the last step, both have
+// the bounds and rules the pair was found with, and each sits in the grid it
+// sat in then: an unmoved entry then looks only in the grids of the layers it
+// meets, and passes over unmoved partners whose bounds miss its own (a bolt
+// ending among range volumes it never pairs with).
 void TriggerPairs::Remove(uint32_t slot, EventList& out) {
-  const uint32_t id = entries_[slot].id;
+  const Entry& self = entries_[slot];
+  const uint32_t id = self.id;
+  const bool steady = !hot_[slot].moved;
   leaving_.clear();
   const auto [begin, end] = RunOf(slot);
   for (size_t at = begin; at < end; ++at)
@@ -104,15 +117,17 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
     ForEachNear(
         slot, stamps_,
         [&](uint32_t j) {
-          if (entries_[j].id >= id) return;
-          const uint64_t key = KeyOf(entries_[j].id, id);
+          const Entry& o = entries_[j];
+          if (o.id >= id) return;
+          if (steady && !Meet(self.lo, self.hi, o.lo, o.hi) && !hot_[j].moved) return;
+          const uint64_t key = KeyOf(o.id, id);
           const auto [from, to] = RunOf(j);
           auto last = pairs_.begin() + static_cast<long>(to);
           auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
                                      [](const Pair& p, uint64_t k) { return p.key < k; });
           if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
         },
-        true);
+        !steady);
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
   for (size_t at : leaving_) {
@@ -122,9 +137,8 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
     --overlaps_;
   }
   Unplace(slot);
-  Entry& e = entries_[slot];
-  e.live = false;
-  e.object = nullptr;
+  entries_[slot].live = false;
+  entries_[slot].object = nullptr;
   hot_[slot].collider = nullptr;
   --live_;
   released_.push_back(slot);
@@ -153,11 +167,16 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   Entry& e = entries_[slot];
   e.shape = shape;
   Hot& h = hot_[slot];
+  // A fighter that only turns about its upright axis keeps its capsule's and
+  // its volume's centres to the bit.
+  const bool same = h.kind == shape.kind && (shape.kind == WorldShape::kSphere || shape.kind == WorldShape::kCapsule) &&
+                    SameBits(h.p0, shape.p0) && SameBits(h.p1, shape.p1) && SameBits(h.radius, shape.radius);
   h.p0 = shape.p0;
   h.p1 = shape.p1;
   h.radius = shape.radius;
   h.kind = shape.kind;
-  h.shapedFor = steps_ + 1;
+  h.posedFor = steps_ + 1;
+  if (!same) h.shapedFor = steps_ + 1;
   if (e.lo.x <= lo.x && e.lo.y <= lo.y && e.lo.z <= lo.z && hi.x <= e.hi.x && hi.y <= e.hi.y && hi.z <= e.hi.z)
     return;
   Vector3 size = hi - lo;
@@ -493,10 +512,25 @@ void TriggerPairs::MergeSlicePart(size_t t, size_t slices) {
 }
 
 // ---- the step ----
-// A kept pair neither of whose shapes was given anew for this step overlaps
+// A kept pair neither of whose shapes was given a pose for this step overlaps
 // as it did: Bullet's test of the same two poses gives the same answer.
-bool TriggerPairs::Unchanged(const Pair& p) const {
-  return hot_[p.a].shapedFor != steps_ && hot_[p.b].shapedFor != steps_;
+bool TriggerPairs::Unchanged(const Pair& p, bool analytic) const {
+  const Hot& a = hot_[p.a];
+  const Hot& b = hot_[p.b];
+  if (a.posedFor != steps_ && b.posedFor != steps_) return true;
+  return a.shapedFor != steps_ && b.shapedFor != steps_ && KeepsClosedVerdict(a, b, analytic);
+}
+
+// A pair of a sphere and a sphere or a capsule, given new poses that changed
+// none of their centres and radii, overlaps as it did when its verdict came
+// from the closed form, which reads nothing else: a crowd that stands and
+// turns to aim is not tested again. The verdict is the closed form's when the
+// pair was last tested (at the later of the entries' last changes, or later)
+// in a step that used the closed forms, as have all since.
+[[gnu::always_inline]] inline bool TriggerPairs::KeepsClosedVerdict(const Hot& a, const Hot& b, bool analytic) const {
+  const bool closed = (a.kind == WorldShape::kSphere && (b.kind == WorldShape::kSphere || b.kind == WorldShape::kCapsule)) ||
+                      (b.kind == WorldShape::kSphere && a.kind == WorldShape::kCapsule);
+  return closed && analytic && std::max(a.shapedFor, b.shapedFor) >= analyticSince_;
 }
 
 // The closed form's verdict, or Bullet's where there is none.
@@ -526,6 +560,8 @@ bool TriggerPairs::Unchanged(const Pair& p) const {
 
 void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing) {
   ++steps_;
+  if (!analytic) analyticSince_ = ~0u;
+  else if (analyticSince_ == ~0u) analyticSince_ = steps_;
   fresh_.clear();
   if (!moved_.empty()) {
     if (GridStale()) Rebuild();
@@ -608,7 +644,7 @@ void TriggerPairs::NoteStates() {
   for (size_t k = 0; k < hot_.size(); ++k) {
     const Hot& h = hot_[k];
     states_[k] = static_cast<uint8_t>((h.collider ? 0 : kGone) | (h.moved ? kMovedEntry : 0) |
-                                      (h.shapedFor == steps_ ? kShaped : 0));
+                                      (h.posedFor == steps_ ? kPosed : 0) | (h.shapedFor == steps_ ? kReshaped : 0));
   }
 }
 
@@ -646,8 +682,8 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
         if (!(state & kGone) && p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      Settle(w, p, state & kShaped ? Overlap(p.a, p.b, analytic, narrow, context) : bool(p.overlapping), a.collider,
-             b.collider);
+      const bool test = (state & kPosed) && ((state & kReshaped) || !KeepsClosedVerdict(a, b, analytic));
+      Settle(w, p, test ? Overlap(p.a, p.b, analytic, narrow, context) : bool(p.overlapping), a.collider, b.collider);
     }
     if (f == found) break;
     Pair p = fresh_[f++];
@@ -809,7 +845,7 @@ void TriggerPairs::MergePart(size_t s, bool analytic) {
         if (!p.overlapping) continue;
         verdict = kLeaveOnly;
       } else {
-        verdict = Unchanged(p) ? kUnchanged : Closed(p.a, p.b, analytic);
+        verdict = Unchanged(p, analytic) ? kUnchanged : Closed(p.a, p.b, analytic);
       }
     } else {
       if (i < kept && pairs_[i].key == fresh_[f].key) {
