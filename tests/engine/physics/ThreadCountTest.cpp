@@ -219,9 +219,9 @@ TEST_F(ThreadCountTest, PairsTestedByBulletGiveTheSameReportsWithFourThreads) {
   EXPECT_EQ(one.poses, four.poses);
 }
 
-// Fighters that only turn keep their pairs' verdicts where the closed forms
-// decide them, and have them tested again where Bullet does (the zones):
-// the same on four threads as on one.
+// Fighters that stand and turn in place, their pairs with the zones decided
+// by Bullet and the others by the closed forms: the same on four threads as
+// on one.
 TEST_F(ThreadCountTest, FightersTurningInPlaceGiveTheSameReportsWithFourThreads) {
   const Run one = RunCrowd(1, 40, true);
   const Run four = RunCrowd(4, 40, true);

@@ -176,8 +176,8 @@ TEST_F(TriggerCrowdTest, ReportsFollowTheOverlapsThroughRandomChanges) {
 }
 
 // Turning in place keeps a sphere's centre and an upright capsule's, and
-// their pairs keep their verdicts; a turned box or a capsule lying on its
-// side reaches new neighbours all the same.
+// their overlaps; a turned box or a capsule lying on its side reaches new
+// neighbours and leaves old ones.
 TEST_F(TriggerCrowdTest, ReportsFollowTheOverlapsOfCollidersTurningInPlace) {
   turning = true;
   Populate(140);

@@ -1,7 +1,6 @@
 #include "engine/physics/internal/TriggerPairs.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -31,9 +30,8 @@ constexpr PhysicsEvent::Kind kKinds[4] = {PhysicsEvent::kNone, PhysicsEvent::kTr
 // Verdicts of the shared-out pass.
 constexpr uint8_t kNo = 0, kYes = 1, kUndecided = 2, kLeaveOnly = 3, kUnchanged = 4;
 // An entry's state in a step's pass: given a new pose for it, moved (its
-// pairs found anew), removed, and given a pose that changed what the closed
-// forms read of it.
-constexpr uint8_t kPosed = 1, kMovedEntry = 2, kGone = 4, kReshaped = 8;
+// pairs found anew), removed.
+constexpr uint8_t kShaped = 1, kMovedEntry = 2, kGone = 4;
 
 [[gnu::always_inline]] inline bool Meet(Vector3 alo, Vector3 ahi, Vector3 blo, Vector3 bhi) {
   return alo.x <= bhi.x && blo.x <= ahi.x && alo.y <= bhi.y && blo.y <= ahi.y && alo.z <= bhi.z && blo.z <= ahi.z;
@@ -45,9 +43,6 @@ int FloorToInt(float v) {
 }
 
 uint64_t KeyOf(uint32_t idA, uint32_t idB) { return uint64_t(idA) << 32 | idB; }
-
-bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool SameBits(Vector3 a, Vector3 b) { return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z); }
 
 bool SameCells(const auto& a, const auto& b) { return a.x0 == b.x0 && a.z0 == b.z0 && a.x1 == b.x1 && a.z1 == b.z1; }
 
@@ -167,16 +162,11 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   Entry& e = entries_[slot];
   e.shape = shape;
   Hot& h = hot_[slot];
-  // A fighter that only turns about its upright axis keeps its capsule's and
-  // its volume's centres to the bit.
-  const bool same = h.kind == shape.kind && (shape.kind == WorldShape::kSphere || shape.kind == WorldShape::kCapsule) &&
-                    SameBits(h.p0, shape.p0) && SameBits(h.p1, shape.p1) && SameBits(h.radius, shape.radius);
   h.p0 = shape.p0;
   h.p1 = shape.p1;
   h.radius = shape.radius;
   h.kind = shape.kind;
-  h.posedFor = steps_ + 1;
-  if (!same) h.shapedFor = steps_ + 1;
+  h.shapedFor = steps_ + 1;
   if (e.lo.x <= lo.x && e.lo.y <= lo.y && e.lo.z <= lo.z && hi.x <= e.hi.x && hi.y <= e.hi.y && hi.z <= e.hi.z)
     return;
   Vector3 size = hi - lo;
@@ -219,19 +209,37 @@ uint32_t TriggerPairs::Bucket(int x, int z) const {
   return h & bucketMask_;
 }
 
-// Cells as wide as the triggers are on average: a trigger then covers about
-// four cells, and a cell holds about as many entries as a trigger meets.
+// The width of an entry's padded bounds in the grid's plane, or -1 where it
+// is not a usable trigger.
+static float TriggerWidth(const TriggerPairs::Entry& e) {
+  if (!e.live || !e.trigger) return -1;
+  const float w = std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z);
+  return w >= 0 && w < 1e4f ? w : -1;
+}
+
+// Cells half as wide as the triggers are on average: a trigger then covers
+// about nine cells, and the search of a small entry (a bolt, a fighter's
+// capsule) walks past fewer range volumes it cannot meet. Wider again while
+// more than an eighth of the triggers would count as large: many bolts among
+// few range volumes would otherwise pull the mean down until every volume is
+// compared with everything.
 static float CellSizeFor(const std::vector<TriggerPairs::Entry>& entries) {
   double sum = 0;
   size_t count = 0;
-  for (const TriggerPairs::Entry& e : entries) {
-    if (!e.live || !e.trigger) continue;
-    float w = std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z);
-    if (!(w >= 0 && w < 1e4f)) continue;
-    sum += w;
-    ++count;
+  for (const TriggerPairs::Entry& e : entries)
+    if (const float w = TriggerWidth(e); w >= 0) {
+      sum += w;
+      ++count;
+    }
+  if (count == 0) return 1.0f;
+  float cell = std::clamp(0.5f * static_cast<float>(sum / static_cast<double>(count)), 0.25f, 1e4f);
+  for (int widen = 0; widen < 8 && cell < 1e4f; ++widen) {
+    size_t large = 0;
+    for (const TriggerPairs::Entry& e : entries) large += TriggerWidth(e) > kMaxCellSpan * cell;
+    if (large * 8 <= count) break;
+    cell = std::min(2 * cell, 1e4f);
   }
-  return count ? std::clamp(static_cast<float>(sum / static_cast<double>(count)), 0.25f, 1e4f) : 1.0f;
+  return cell;
 }
 
 // Built anew when the world has outgrown the buckets, or the triggers' size
@@ -512,25 +520,10 @@ void TriggerPairs::MergeSlicePart(size_t t, size_t slices) {
 }
 
 // ---- the step ----
-// A kept pair neither of whose shapes was given a pose for this step overlaps
+// A kept pair neither of whose shapes was given anew for this step overlaps
 // as it did: Bullet's test of the same two poses gives the same answer.
-bool TriggerPairs::Unchanged(const Pair& p, bool analytic) const {
-  const Hot& a = hot_[p.a];
-  const Hot& b = hot_[p.b];
-  if (a.posedFor != steps_ && b.posedFor != steps_) return true;
-  return a.shapedFor != steps_ && b.shapedFor != steps_ && KeepsClosedVerdict(a, b, analytic);
-}
-
-// A pair of a sphere and a sphere or a capsule, given new poses that changed
-// none of their centres and radii, overlaps as it did when its verdict came
-// from the closed form, which reads nothing else: a crowd that stands and
-// turns to aim is not tested again. The verdict is the closed form's when the
-// pair was last tested (at the later of the entries' last changes, or later)
-// in a step that used the closed forms, as have all since.
-[[gnu::always_inline]] inline bool TriggerPairs::KeepsClosedVerdict(const Hot& a, const Hot& b, bool analytic) const {
-  const bool closed = (a.kind == WorldShape::kSphere && (b.kind == WorldShape::kSphere || b.kind == WorldShape::kCapsule)) ||
-                      (b.kind == WorldShape::kSphere && a.kind == WorldShape::kCapsule);
-  return closed && analytic && std::max(a.shapedFor, b.shapedFor) >= analyticSince_;
+bool TriggerPairs::Unchanged(const Pair& p) const {
+  return hot_[p.a].shapedFor != steps_ && hot_[p.b].shapedFor != steps_;
 }
 
 // The closed form's verdict, or Bullet's where there is none.
@@ -560,8 +553,6 @@ bool TriggerPairs::Unchanged(const Pair& p, bool analytic) const {
 
 void TriggerPairs::Step(bool analytic, Narrow narrow, void* context, EventList& out, const Sharing& sharing) {
   ++steps_;
-  if (!analytic) analyticSince_ = ~0u;
-  else if (analyticSince_ == ~0u) analyticSince_ = steps_;
   fresh_.clear();
   if (!moved_.empty()) {
     if (GridStale()) Rebuild();
@@ -644,7 +635,7 @@ void TriggerPairs::NoteStates() {
   for (size_t k = 0; k < hot_.size(); ++k) {
     const Hot& h = hot_[k];
     states_[k] = static_cast<uint8_t>((h.collider ? 0 : kGone) | (h.moved ? kMovedEntry : 0) |
-                                      (h.posedFor == steps_ ? kPosed : 0) | (h.shapedFor == steps_ ? kReshaped : 0));
+                                      (h.shapedFor == steps_ ? kShaped : 0));
   }
 }
 
@@ -682,8 +673,8 @@ void TriggerPairs::TestPairs(bool analytic, Narrow narrow, void* context, EventL
         if (!(state & kGone) && p.overlapping) *w.ev++ = {PhysicsEvent::kTriggerExit, a.collider, b.collider};
         continue;
       }
-      const bool test = (state & kPosed) && ((state & kReshaped) || !KeepsClosedVerdict(a, b, analytic));
-      Settle(w, p, test ? Overlap(p.a, p.b, analytic, narrow, context) : bool(p.overlapping), a.collider, b.collider);
+      Settle(w, p, state & kShaped ? Overlap(p.a, p.b, analytic, narrow, context) : bool(p.overlapping), a.collider,
+             b.collider);
     }
     if (f == found) break;
     Pair p = fresh_[f++];
@@ -845,7 +836,7 @@ void TriggerPairs::MergePart(size_t s, bool analytic) {
         if (!p.overlapping) continue;
         verdict = kLeaveOnly;
       } else {
-        verdict = Unchanged(p, analytic) ? kUnchanged : Closed(p.a, p.b, analytic);
+        verdict = Unchanged(p) ? kUnchanged : Closed(p.a, p.b, analytic);
       }
     } else {
       if (i < kept && pairs_[i].key == fresh_[f].key) {

@@ -92,8 +92,7 @@ class TriggerPairs {
     float radius = 0;
     WorldShape::Kind kind = WorldShape::kNone;
     bool moved = false;  // its padding or its rules changed since the last step
-    uint32_t posedFor = 0;   // the step a new pose was given for (a pair of unposed entries keeps its verdict)
-    uint32_t shapedFor = 0;  // the step the pose changed its centres, radius or kind for
+    uint32_t shapedFor = 0;  // the step a new shape was given for (an unchanged pair keeps its verdict)
   };
   struct Cells {
     int x0, z0, x1, z1;
@@ -190,8 +189,7 @@ class TriggerPairs {
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f, bool all = false) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
   bool Overlap(uint32_t a, uint32_t b, bool analytic, Narrow narrow, void* context) const;
-  bool Unchanged(const Pair& p, bool analytic) const;
-  bool KeepsClosedVerdict(const Hot& a, const Hot& b, bool analytic) const;
+  bool Unchanged(const Pair& p) const;
   void Settle(Writer& w, Pair p, bool now, Collider* a, Collider* b);
   void Finish(EventList& out, Writer& w);
   // The closed-form verdict of a pair: kNo, kYes, or kUndecided when it needs `narrow`.
@@ -220,7 +218,6 @@ class TriggerPairs {
   uint32_t bucketMask_ = 0;
   size_t builtFor_ = 0;       // live entries when the grid was built
   uint32_t steps_ = 0;
-  uint32_t analyticSince_ = ~0u;  // the step from which every step has used the closed forms
   std::vector<Grid> grids_;   // by layer and kind, in the order first needed
   std::vector<Node> nodes_;
   uint32_t freeNode_ = ~0u;
