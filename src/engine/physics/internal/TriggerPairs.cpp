@@ -163,7 +163,8 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   e.shape = shape;
   Hot& h = hot_[slot];
   h.p0 = shape.p0;
-  h.p1 = shape.p1;
+  h.axis = shape.p1 - shape.p0;
+  h.axisSq = Vector3::Dot(h.axis, h.axis);
   h.radius = shape.radius;
   h.kind = shape.kind;
   h.shapedFor = steps_ + 1;
@@ -544,7 +545,7 @@ bool TriggerPairs::Unchanged(const Pair& p) const {
     const Hot& o = a.kind == WorldShape::kSphere ? b : a;
     float r = s.radius + o.radius;
     if (o.kind == WorldShape::kSphere) return (s.p0 - o.p0).sqrMagnitude() < r * r;
-    if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.p1) < r * r;
+    if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.axis, o.axisSq) < r * r;
   }
   bool decided;
   bool hit = OverlapsFast(entries_[i].shape, entries_[j].shape, decided);

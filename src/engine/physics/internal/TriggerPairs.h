@@ -88,7 +88,9 @@ class TriggerPairs {
   // of spheres or of a sphere and a capsule costs one cache line a side.
   struct Hot {
     Collider* collider = nullptr;
-    Vector3 p0, p1;
+    Vector3 p0;
+    Vector3 axis;       // p1 - p0 of the world shape, and its squared length:
+    float axisSq = 0;   // worked out once a pose, not once a pair
     float radius = 0;
     WorldShape::Kind kind = WorldShape::kNone;
     bool moved = false;  // its padding or its rules changed since the last step
