@@ -163,8 +163,10 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   e.shape = shape;
   Hot& h = hot_[slot];
   h.p0 = shape.p0;
-  h.axis = shape.p1 - shape.p0;
-  h.axisSq = Vector3::Dot(h.axis, h.axis);
+  if (shape.kind == WorldShape::kCapsule) {
+    h.axis = shape.p1 - shape.p0;
+    h.axisSq = Vector3::Dot(h.axis, h.axis);
+  }
   h.radius = shape.radius;
   h.kind = shape.kind;
   h.shapedFor = steps_ + 1;

@@ -89,7 +89,7 @@ class TriggerPairs {
   struct Hot {
     Collider* collider = nullptr;
     Vector3 p0;
-    Vector3 axis;       // p1 - p0 of the world shape, and its squared length:
+    Vector3 axis;       // a capsule's p1 - p0, and its squared length:
     float axisSq = 0;   // worked out once a pose, not once a pair
     float radius = 0;
     WorldShape::Kind kind = WorldShape::kNone;
