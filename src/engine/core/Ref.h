@@ -87,6 +87,11 @@ class Ref : public RefBase {
   // get() == p for a non-null p, comparing addresses first: a search of a
   // list of references reads a life block only where the address matches.
   bool Is(const T* p) const { return obj_ == Upcast(const_cast<T*>(p)) && alive(); }
+  // Is(p) for a p not yet destroyed, without reading the life block: only a
+  // reference to p itself holds p's block, and a block is alive while its
+  // object exists. A crowd's stay reports search lists of references to
+  // fighters whose blocks lie all over the heap.
+  bool IsExisting(const T* p) const { return obj_ == Upcast(const_cast<T*>(p)) && life_ == p->lifeBlock(); }
   explicit operator bool() const { return alive(); }
   T* operator->() const { return &**this; }
   T& operator*() const {

@@ -37,10 +37,11 @@ void TargetFinder::OnTriggerExit(nox::Collider& other) {
 
 // A crowd sends a stay for every fighter in the volume every step, and the
 // enemies among them are nearly all listed already: the search compares
-// addresses and reads an entry's life block only where the address matches.
+// addresses only. The fighter is one of its object's components, so it
+// exists, and an entry names it exactly when it holds its life block.
 std::vector<nox::Ref<HealthController>>::iterator TargetFinder::Find(const HealthController* fighter) {
   return std::find_if(_targets.begin(), _targets.end(),
-                      [fighter](const nox::Ref<HealthController>& entry) { return entry.Is(fighter); });
+                      [fighter](const nox::Ref<HealthController>& entry) { return entry.IsExisting(fighter); });
 }
 
 // The owner's team is read again here, since it may have changed since the

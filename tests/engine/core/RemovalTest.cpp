@@ -1,3 +1,4 @@
+#include <new>
 #include <vector>
 
 #include "support/EngineTest.h"
@@ -48,6 +49,25 @@ TEST_F(EngineTest, EmptyReferencesCompareEqual) {
   EXPECT_EQ(ra, rb);
   EXPECT_EQ(ra, never);
   EXPECT_TRUE(ra == nullptr);
+}
+
+// A reference names its own target only, never a later object made where
+// the destroyed one lay, whichever way it is asked.
+TEST(RefTest, ANewObjectAtADestroyedOnesAddressIsNotItsReferencesTarget) {
+  alignas(Tag) unsigned char room[sizeof(Tag)];
+  Tag* first = new (room) Tag;
+  Ref<Tag> old(first);
+  EXPECT_TRUE(old.Is(first));
+  EXPECT_TRUE(old.IsExisting(first));
+  first->~Tag();
+  Tag* second = new (room) Tag;
+  ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
+  Ref<Tag> now(second);
+  EXPECT_FALSE(old.Is(second));
+  EXPECT_FALSE(old.IsExisting(second));
+  EXPECT_TRUE(now.Is(second));
+  EXPECT_TRUE(now.IsExisting(second));
+  second->~Tag();
 }
 
 TEST_F(EngineTest, ListsMayKeepDeadEntries) {

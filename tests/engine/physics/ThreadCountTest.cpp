@@ -42,7 +42,12 @@ struct Fighter final : Listener {
   Vector3 velocity;
   std::vector<SceneObject*> sensed;
   float reload = 0;
+  float turn = 0;  // degrees a step about the vertical, standing: one that aims
   void FixedUpdate() override {
+    if (turn != 0) {
+      transform().SetRotation(Quaternion::Euler(0, turn, 0) * transform().rotation());
+      return;
+    }
     Vector3 p = transform().position() + velocity * kStep;
     if (std::fabs(p.x) > kHalf) velocity.x = -velocity.x;
     if (std::fabs(p.z) > kHalf) velocity.z = -velocity.z;
@@ -113,7 +118,8 @@ class ThreadCountTest : public ::testing::Test {
 
   // `zones`: turned box volumes on fixed objects, which the crowd's capsules
   // meet through Bullet's convex test (no closed form for a capsule and a box).
-  static Run RunCrowd(int threads, int zones = 0) {
+  // `turners`: every fourth fighter stands and turns in place.
+  static Run RunCrowd(int threads, int zones = 0, bool turners = false) {
     Engine engine;
     engine.workers().SetThreads(threads);
     PhysicsSettings settings;
@@ -142,6 +148,7 @@ class ThreadCountTest : public ::testing::Test {
       const float a = engine.random().Range(0.0f, 6.2831853f);
       f.velocity = {std::cos(a) * 4.0f, 0, std::sin(a) * 4.0f};
       f.reload = engine.random().Range(0.0f, 0.5f);
+      if (turners && i % 4 == 0) f.turn = 7.0f;
       // The sensing volume on a child: it follows its body after the read-back.
       SceneObject& sense = engine.CreateObject("s" + std::to_string(i), &o.transform());
       sense.transform().SetLocalPosition({0, 0.5f, 0});
@@ -209,6 +216,20 @@ TEST_F(ThreadCountTest, PairsTestedByBulletGiveTheSameReportsWithFourThreads) {
   ASSERT_EQ(one.frames.size(), four.frames.size());
   for (size_t i = 0; i < one.frames.size(); ++i)
     ASSERT_TRUE(one.frames[i] == four.frames[i]) << "the reports differ from frame " << i;
+  EXPECT_EQ(one.poses, four.poses);
+}
+
+// Fighters that stand and turn in place, their pairs with the zones decided
+// by Bullet and the others by the closed forms: the same on four threads as
+// on one.
+TEST_F(ThreadCountTest, FightersTurningInPlaceGiveTheSameReportsWithFourThreads) {
+  const Run one = RunCrowd(1, 40, true);
+  const Run four = RunCrowd(4, 40, true);
+  EXPECT_GT(one.mostCandidates, 8192u);
+  ASSERT_EQ(one.frames.size(), four.frames.size());
+  for (size_t i = 0; i < one.frames.size(); ++i)
+    ASSERT_TRUE(one.frames[i] == four.frames[i]) << "the reports differ from frame " << i;
+  EXPECT_EQ(one.hits, four.hits);
   EXPECT_EQ(one.poses, four.poses);
 }
 

@@ -110,7 +110,23 @@ class TriggerCrowdTest : public PhysicsTest {
       else if (roll < 0.30f) o->GetComponent<Collider>()->SetEnabled(!o->GetComponent<Collider>()->enabled());
       else if (roll < 0.305f) Flicker(*o->GetComponent<Collider>());
       else if (roll < 0.31f) o->layer = std::array{0, kSeparate, kLoner}[static_cast<size_t>(Unit() * 2.99f)];
+      else if (turning && roll < 0.8f) t.SetRotation(Quaternion::Euler(0, 360.0f * Unit(), 0) * t.rotation());
     }
+  }
+
+  // Frames of shaking, each step's reports checked against the sphere queries.
+  void Follow(int frames) {
+    size_t seen = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      Steps(1);
+      ASSERT_EQ(errors, std::vector<std::string>{}) << "frame " << frame;
+      std::set<Overlap> want = Expected();
+      ASSERT_EQ(overlaps.size(), want.size()) << "frame " << frame;
+      ASSERT_TRUE(overlaps == want) << "frame " << frame;
+      seen += want.size();
+      Shake();
+    }
+    EXPECT_GT(seen, 3000u);  // the crowd is dense enough to overlap a lot
   }
 
   // Off and on again between two steps: it leaves, and enters again at the step.
@@ -146,6 +162,7 @@ class TriggerCrowdTest : public PhysicsTest {
     return want;
   }
 
+  bool turning = false;  // half the movers turn in place about the vertical between frames
   std::mt19937 rng{20261223};
   std::vector<SceneObject*> movers;
   std::vector<Collider*> triggers;
@@ -155,17 +172,19 @@ class TriggerCrowdTest : public PhysicsTest {
 
 TEST_F(TriggerCrowdTest, ReportsFollowTheOverlapsThroughRandomChanges) {
   Populate(140);
-  size_t seen = 0;
-  for (int frame = 0; frame < 300; ++frame) {
-    Steps(1);
-    ASSERT_EQ(errors, std::vector<std::string>{}) << "frame " << frame;
-    std::set<Overlap> want = Expected();
-    ASSERT_EQ(overlaps.size(), want.size()) << "frame " << frame;
-    ASSERT_TRUE(overlaps == want) << "frame " << frame;
-    seen += want.size();
-    Shake();
-  }
-  EXPECT_GT(seen, 3000u);  // the crowd is dense enough to overlap a lot
+  Follow(300);
+}
+
+// Turning in place keeps a sphere's centre and an upright capsule's, and
+// their overlaps; a turned box or a capsule lying on its side reaches new
+// neighbours and leaves old ones.
+TEST_F(TriggerCrowdTest, ReportsFollowTheOverlapsOfCollidersTurningInPlace) {
+  turning = true;
+  Populate(140);
+  for (SceneObject* o : movers)
+    if (auto* capsule = o->GetComponent<CapsuleCollider>(); capsule && o->name.back() % 2 == 0)
+      capsule->SetDirection(0);  // lying along x: turning moves its cap centres
+  Follow(300);
 }
 
 // Game code can put a collider somewhere absurd (a NaN from a bad division, an

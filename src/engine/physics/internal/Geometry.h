@@ -22,12 +22,16 @@ struct WorldShape {
 float SegmentSegmentDistanceSq(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2);
 // Squared distance from a point to the segment [a, b]. Inline, as the
 // trigger tests of a crowd call it thousands of times a step.
-inline float PointSegmentDistanceSq(Vector3 p, Vector3 a, Vector3 b) {
-  Vector3 ab = b - a;
-  float len = Vector3::Dot(ab, ab);
+// The same from the segment's start, `ab` = b - a and `len` = Dot(ab, ab),
+// for a caller that keeps those with the segment.
+inline float PointSegmentDistanceSq(Vector3 p, Vector3 a, Vector3 ab, float len) {
   float t = len > 1e-12f ? Vector3::Dot(p - a, ab) / len : 0.0f;
   t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
   return (a + ab * t - p).sqrMagnitude();
+}
+inline float PointSegmentDistanceSq(Vector3 p, Vector3 a, Vector3 b) {
+  const Vector3 ab = b - a;
+  return PointSegmentDistanceSq(p, a, ab, Vector3::Dot(ab, ab));
 }
 // Squared distance from a point to a box (0 inside).
 float PointBoxDistanceSq(Vector3 p, const WorldShape& box);

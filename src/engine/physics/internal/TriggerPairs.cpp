@@ -93,8 +93,16 @@ std::pair<size_t, size_t> TriggerPairs::RunOf(uint32_t slot) const {
 // up in its partner's run. The pairs themselves stay,
 // marked by the dead entry, until the next step drops them; the slot is not
 // given out again before then.
+//
+// While neither entry of a kept pair has moved since the last step, both have
+// the bounds and rules the pair was found with, and each sits in the grid it
+// sat in then: an unmoved entry then looks only in the grids of the layers it
+// meets, and passes over unmoved partners whose bounds miss its own (a bolt
+// ending among range volumes it never pairs with).
 void TriggerPairs::Remove(uint32_t slot, EventList& out) {
-  const uint32_t id = entries_[slot].id;
+  const Entry& self = entries_[slot];
+  const uint32_t id = self.id;
+  const bool steady = !hot_[slot].moved;
   leaving_.clear();
   const auto [begin, end] = RunOf(slot);
   for (size_t at = begin; at < end; ++at)
@@ -104,15 +112,17 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
     ForEachNear(
         slot, stamps_,
         [&](uint32_t j) {
-          if (entries_[j].id >= id) return;
-          const uint64_t key = KeyOf(entries_[j].id, id);
+          const Entry& o = entries_[j];
+          if (o.id >= id) return;
+          if (steady && !Meet(self.lo, self.hi, o.lo, o.hi) && !hot_[j].moved) return;
+          const uint64_t key = KeyOf(o.id, id);
           const auto [from, to] = RunOf(j);
           auto last = pairs_.begin() + static_cast<long>(to);
           auto it = std::lower_bound(pairs_.begin() + static_cast<long>(from), last, key,
                                      [](const Pair& p, uint64_t k) { return p.key < k; });
           if (it != last && it->key == key && it->b == slot && it->overlapping) leaving_.push_back(it - pairs_.begin());
         },
-        true);
+        !steady);
   }
   std::sort(leaving_.begin(), leaving_.end());  // key order
   for (size_t at : leaving_) {
@@ -122,9 +132,8 @@ void TriggerPairs::Remove(uint32_t slot, EventList& out) {
     --overlaps_;
   }
   Unplace(slot);
-  Entry& e = entries_[slot];
-  e.live = false;
-  e.object = nullptr;
+  entries_[slot].live = false;
+  entries_[slot].object = nullptr;
   hot_[slot].collider = nullptr;
   --live_;
   released_.push_back(slot);
@@ -154,7 +163,10 @@ void TriggerPairs::SetShape(uint32_t slot, const WorldShape& shape, Vector3 lo, 
   e.shape = shape;
   Hot& h = hot_[slot];
   h.p0 = shape.p0;
-  h.p1 = shape.p1;
+  if (shape.kind == WorldShape::kCapsule) {
+    h.axis = shape.p1 - shape.p0;
+    h.axisSq = Vector3::Dot(h.axis, h.axis);
+  }
   h.radius = shape.radius;
   h.kind = shape.kind;
   h.shapedFor = steps_ + 1;
@@ -200,19 +212,37 @@ uint32_t TriggerPairs::Bucket(int x, int z) const {
   return h & bucketMask_;
 }
 
-// Cells as wide as the triggers are on average: a trigger then covers about
-// four cells, and a cell holds about as many entries as a trigger meets.
+// The width of an entry's padded bounds in the grid's plane, or -1 where it
+// is not a usable trigger.
+static float TriggerWidth(const TriggerPairs::Entry& e) {
+  if (!e.live || !e.trigger) return -1;
+  const float w = std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z);
+  return w >= 0 && w < 1e4f ? w : -1;
+}
+
+// Cells half as wide as the triggers are on average: a trigger then covers
+// about nine cells, and the search of a small entry (a bolt, a fighter's
+// capsule) walks past fewer range volumes it cannot meet. Wider again while
+// more than an eighth of the triggers would count as large: many bolts among
+// few range volumes would otherwise pull the mean down until every volume is
+// compared with everything.
 static float CellSizeFor(const std::vector<TriggerPairs::Entry>& entries) {
   double sum = 0;
   size_t count = 0;
-  for (const TriggerPairs::Entry& e : entries) {
-    if (!e.live || !e.trigger) continue;
-    float w = std::max(e.hi.x - e.lo.x, e.hi.z - e.lo.z);
-    if (!(w >= 0 && w < 1e4f)) continue;
-    sum += w;
-    ++count;
+  for (const TriggerPairs::Entry& e : entries)
+    if (const float w = TriggerWidth(e); w >= 0) {
+      sum += w;
+      ++count;
+    }
+  if (count == 0) return 1.0f;
+  float cell = std::clamp(0.5f * static_cast<float>(sum / static_cast<double>(count)), 0.25f, 1e4f);
+  for (int widen = 0; widen < 8 && cell < 1e4f; ++widen) {
+    size_t large = 0;
+    for (const TriggerPairs::Entry& e : entries) large += TriggerWidth(e) > kMaxCellSpan * cell;
+    if (large * 8 <= count) break;
+    cell = std::min(2 * cell, 1e4f);
   }
-  return count ? std::clamp(static_cast<float>(sum / static_cast<double>(count)), 0.25f, 1e4f) : 1.0f;
+  return cell;
 }
 
 // Built anew when the world has outgrown the buckets, or the triggers' size
@@ -517,7 +547,7 @@ bool TriggerPairs::Unchanged(const Pair& p) const {
     const Hot& o = a.kind == WorldShape::kSphere ? b : a;
     float r = s.radius + o.radius;
     if (o.kind == WorldShape::kSphere) return (s.p0 - o.p0).sqrMagnitude() < r * r;
-    if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.p1) < r * r;
+    if (o.kind == WorldShape::kCapsule) return PointSegmentDistanceSq(s.p0, o.p0, o.axis, o.axisSq) < r * r;
   }
   bool decided;
   bool hit = OverlapsFast(entries_[i].shape, entries_[j].shape, decided);

@@ -88,7 +88,9 @@ class TriggerPairs {
   // of spheres or of a sphere and a capsule costs one cache line a side.
   struct Hot {
     Collider* collider = nullptr;
-    Vector3 p0, p1;
+    Vector3 p0;
+    Vector3 axis;       // a capsule's p1 - p0, and its squared length:
+    float axisSq = 0;   // worked out once a pose, not once a pair
     float radius = 0;
     WorldShape::Kind kind = WorldShape::kNone;
     bool moved = false;  // its padding or its rules changed since the last step
@@ -182,8 +184,9 @@ class TriggerPairs {
   Writer StartWriting(EventList& out, size_t most);
   void CloseRun(Writer& w);
   void StartQueries(Stamps& stamps, size_t count) const;
-  // `all`: every grid that may hold a partner, whatever the layers: a
-  // removal looks everywhere, so that no pair of its entry escapes its leave.
+  // `all`: every grid that may hold a partner, whatever the layers: the
+  // removal of an entry whose rules may have changed since the last step
+  // looks everywhere, so that no pair of its entry escapes its leave.
   template <class F>
   void ForEachNear(uint32_t k, Stamps& stamps, F&& f, bool all = false) const;
   void Consider(uint32_t k, uint32_t j, PairList& out) const;
