@@ -55,12 +55,12 @@ TEST_F(EngineTest, EmptyReferencesCompareEqual) {
 // the destroyed one lay, whichever way it is asked.
 TEST(RefTest, ANewObjectAtADestroyedOnesAddressIsNotItsReferencesTarget) {
   alignas(Tag) unsigned char room[sizeof(Tag)];
-  Tag* first = new (room) Tag;
+  Tag* first = ::new (room) Tag;
   Ref<Tag> old(first);
   EXPECT_TRUE(old.Is(first));
   EXPECT_TRUE(old.IsExisting(first));
   first->~Tag();
-  Tag* second = new (room) Tag;
+  Tag* second = ::new (room) Tag;
   ASSERT_EQ(static_cast<void*>(first), static_cast<void*>(second));
   Ref<Tag> now(second);
   EXPECT_FALSE(old.Is(second));
